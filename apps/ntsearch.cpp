@@ -1,0 +1,10 @@
+// The extended edition: the reference list and the context file.
+#include "platform/dos_file_system.h"
+#include "platform/terminal_console.h"
+#include "search/search_driver.h"
+
+int main() {
+    TerminalConsole console;
+    DosFileSystem files(".");
+    return SearchDriver(Edition::Extended, console, files).run();
+}

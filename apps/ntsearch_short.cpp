@@ -1,0 +1,10 @@
+// The short edition: the reference list only.
+#include "platform/dos_file_system.h"
+#include "platform/terminal_console.h"
+#include "search/search_driver.h"
+
+int main() {
+    TerminalConsole console;
+    DosFileSystem files(".");
+    return SearchDriver(Edition::Short, console, files).run();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Code page 852, the single-byte character set of the texts and names.
+// The tables are built once, from iconv, on first use.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The Unicode character of a code page 852 byte (0..127 as ASCII).
+char32_t cp852ToUnicode(std::uint8_t byte);
+
+// The code page 852 byte of a Unicode character, if the code page has one.
+std::optional<std::uint8_t> unicodeToCp852(char32_t character);
+
+// What a screen cell holding this byte shows: as cp852ToUnicode, except that
+// the control codes 0..31 and 127 show as the PC's glyphs for them, so no
+// byte of text can reach a terminal as a control character.
+char32_t cp852Glyph(std::uint8_t byte);
+
+// Whole texts, for file names: code page 852 bytes to UTF-8 and back.
+// The way back fails when a character has no code page 852 byte or the
+// UTF-8 is malformed.
+std::string cp852ToUtf8(std::string_view cp852);
+std::optional<std::string> utf8ToCp852(std::string_view utf8);
+
+// Appends the UTF-8 form of a character.
+void appendUtf8(std::string& out, char32_t character);

@@ -1,0 +1,36 @@
+#pragma once
+// Error numbers as DOS reports them, and the stop that ends the program on one.
+
+#include <string>
+
+enum class DosError : int {
+    None = 0,
+    FileNotFound = 2,
+    PathNotFound = 3,
+    TooManyOpenFiles = 4,
+    AccessDenied = 5,
+    DiskFull = 101,          // also any write that stores fewer bytes than given
+    WriteProtected = 150,    // 150 + critical-error code 0
+    DriveNotReady = 152,     // 150 + 2
+    GeneralFailure = 162,    // 150 + 12: EIO and everything not named above
+};
+
+// The DOS number for an errno value of a failed file call.
+DosError dosErrorFromErrno(int errnoValue);
+
+// Thrown by every failed file or console operation that the program cannot go
+// on from. The driver catches it and shows "Runtime error NNN at PLACE.";
+// nothing is flushed on the way, so buffered result output is lost.
+struct DosFailure {
+    DosError error;
+    std::string place;  // operation and file, code page 852 bytes
+};
+
+// Thrown by a console operation once Ctrl+Break (or a terminating signal)
+// has been seen; the driver ends the run with status 255.
+struct BreakRequested {};
+
+// Throws DosFailure unless error is None.
+inline void check(DosError error, const std::string& place) {
+    if (error != DosError::None) throw DosFailure{error, place};
+}

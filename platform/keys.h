@@ -1,0 +1,25 @@
+#pragma once
+// Key codes as the PC keyboard delivers them. An extended key arrives as two
+// codes, 0 and then its scan code.
+
+#include <cstdint>
+
+namespace Key {
+constexpr std::uint8_t Extended = 0;
+constexpr std::uint8_t Backspace = 8;
+constexpr std::uint8_t Enter = 13;
+constexpr std::uint8_t Escape = 27;
+}  // namespace Key
+
+// Scan codes that follow a 0.
+namespace Scan {
+constexpr std::uint8_t AltQ = 16, AltW = 17, AltE = 18, AltR = 19, AltT = 20, AltY = 21, AltU = 22,
+                       AltI = 23, AltO = 24, AltP = 25;
+constexpr std::uint8_t AltA = 30, AltS = 31, AltD = 32, AltF = 33, AltG = 34, AltH = 35, AltJ = 36,
+                       AltK = 37, AltL = 38;
+constexpr std::uint8_t AltZ = 44, AltX = 45, AltC = 46, AltV = 47, AltB = 48, AltN = 49, AltM = 50;
+constexpr std::uint8_t F1 = 59;  // F1..F10 are 59..68
+constexpr std::uint8_t Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
+                       PageDown = 81, Insert = 82, Delete = 83;
+constexpr std::uint8_t F11 = 133, F12 = 134;
+}  // namespace Scan

@@ -1,0 +1,32 @@
+#pragma once
+// The state of one search run, shared by the driver, the scanner and the
+// verse context. Fields not reset by a step keep their values from book to book.
+
+#include <cstdint>
+
+#include "common/bounded_string.h"
+
+struct ScanState {
+    std::uint8_t ch = 0;            // the character read last
+    Text phrase;                    // the search phrase, set once by the driver
+    Text matched;                   // what the current attempt has matched so far
+    std::uint8_t phrasePos = 1;     // 1-based position in phrase of the next character to match
+    bool mismatch = false;          // the current attempt (or marker scan) failed
+    std::uint8_t markerPos = 1;     // 1-based position in chapterMarker
+    Text chapterMarker;             // "ROZDZIA", set by the driver before the first book
+    std::int16_t notDigit = 1;      // 1 when ch is not a digit
+    Text chapter;                   // digits of the current chapter number
+    Text verse;                     // digits of the current verse number
+    Text bookName;                  // the book being scanned, set by the driver
+    std::int64_t total = 0;         // hits in the run; exact however many there are
+    std::int16_t perLine = 0;       // references on the current reference list line, 0..4
+    std::int16_t lastPerLine = 0;   // perLine after the latest hit; 0 if none
+    bool pending = false;           // a hit occurred in the current verse
+};
+
+// A digit is a byte strictly between '/' and ':'.
+constexpr bool isDigit(std::uint8_t c) { return c > 47 && c < 58; }
+
+// bookName + "." + chapter + "," + verse + " " and padding, cut to exactly 18 bytes.
+using VerseRef = BoundedString<18>;
+VerseRef makeVerseRef(const ScanState& state);
