@@ -18,6 +18,7 @@ public:
 
     constexpr BoundedString() = default;
     constexpr BoundedString(std::string_view text) { assign(text); }  // NOLINT: implicit by design
+    constexpr BoundedString(const char* text) { assign(text); }       // NOLINT: implicit by design
 
     template <std::size_t Other>
     constexpr BoundedString(const BoundedString<Other>& other) { assign(other.view()); }  // NOLINT

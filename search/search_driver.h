@@ -17,6 +17,9 @@ public:
     int run();
 
 private:
+    // The run itself; failures and Ctrl+Break leave it by exception.
+    void search();
+
     Edition edition_;
     Console& console_;
     const DosFileSystem& files_;
