@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "platform/file_writer.h"
 #include "search/scan_state.h"
@@ -30,7 +32,23 @@ public:
     // Writes the record of the verse now ending.
     void flush(const ScanState& state);
 
+    // The most lines one verse's copy keeps. Text a verse holds past this
+    // bound is dropped; the storage is allocated once and never grows.
+    static constexpr std::uint16_t maxLines = 1024;
+
 private:
+    using Line = BoundedString<70>;
+
+    void append(std::string_view bytes);
+    void nextLine();
+
     FileWriter& file_;
-    // (the copy itself: see verse_context.cpp)
+    std::vector<Line> lines_;        // line k of the copy is lines_[k - 1]
+    std::uint16_t lineIndex_ = 1;    // the line now being filled, 1..maxLines
+    std::uint16_t usedLines_ = 1;    // highest line filled since the copy was last emptied
+    bool capture_ = true;            // cleared by '@', '$', '&' up to the next LF or verse start
+    bool full_ = false;              // the copy went past maxLines: it takes nothing more
+    // The line that the end-of-text byte would have ended had it been kept
+    // (0 = none): the flush must not take that line for one ending in a digit.
+    std::uint16_t endMarkLine_ = 0;
 };
