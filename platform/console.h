@@ -2,8 +2,8 @@
 // The PC text console as the program uses it: an 80 x 25 screen written with
 // colour attributes, single keys without echo, and one line input with echo.
 //
-// Every operation first checks for Ctrl+Break: once one is pending, the
-// operation discards pending keys, shows "^C" and a line end, and throws
+// Every key read and screen operation (all but setAttribute) first checks
+// for Ctrl+Break: once one is pending, the operation discards pending keys, shows "^C" and a line end, and throws
 // BreakRequested. A console that can no longer read keys (end of input)
 // throws DosFailure.
 
