@@ -103,6 +103,9 @@ std::optional<std::string> utf8ToCp852(std::string_view utf8) {
             if ((cont & 0xC0) != 0x80) return std::nullopt;
             c = (c << 6) | (cont & 0x3F);
         }
+        // An overlong form (such as C1 81 for 'A') is malformed, not a second spelling.
+        constexpr char32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+        if (c < shortest[extra]) return std::nullopt;
         i += extra + 1;
         auto byte = unicodeToCp852(c);
         if (!byte) return std::nullopt;

@@ -1,0 +1,51 @@
+#pragma once
+// A scratch directory under /tmp for one test, removed with everything in it
+// afterwards, and whole-file helpers for it.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = "/tmp/ntsearch-files-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string at(const std::string& relative) const { return (path_ / relative).string(); }
+
+    void makeDir(const std::string& relative) const { std::filesystem::create_directories(path_ / relative); }
+
+    void writeFile(const std::string& relative, const std::string& bytes) const {
+        std::ofstream out(path_ / relative, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+
+    bool hasFile(const std::string& relative) const { return std::filesystem::exists(path_ / relative); }
+
+    std::string readFile(const std::string& relative) const {
+        std::ifstream in(path_ / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // Every entry below the directory, for "nothing was created" checks.
+    std::size_t entryCount() const {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::recursive_directory_iterator(path_)) ++n;
+        return n;
+    }
+
+private:
+    std::filesystem::path path_;
+};
