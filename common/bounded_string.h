@@ -86,6 +86,7 @@ public:
 
     friend constexpr bool operator==(const BoundedString& a, const BoundedString& b) { return a.view() == b.view(); }
     friend constexpr bool operator==(const BoundedString& a, std::string_view b) { return a.view() == b; }
+    friend constexpr bool operator==(const BoundedString& a, const char* b) { return a.view() == b; }
 
 private:
     std::array<char, Capacity> bytes_{};
