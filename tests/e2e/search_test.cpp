@@ -152,7 +152,12 @@ TEST(WholeSearch, KeysOnAPipeGiveTheSameResultFiles) {
             ScratchDir pipeDir;
             prepareWorkDir(pipeDir.path(), d.dir);
             PipeRun pipe = runWithPipe(edition.program, pipeDir.path(), std::string(d.phrase) + "\rwynik\r\r");
-            EXPECT_EQ(pipe.status, 0) << pipe.output;
+            std::string pipeScreen = renderScreen(pipe.output);
+            EXPECT_EQ(pipe.status, 0) << pipeScreen;
+            ASSERT_TRUE(pty.count.has_value());
+            EXPECT_NE(pipeScreen.find("Slowo to wystepuje w NT " + std::to_string(*pty.count) + " razy"),
+                      std::string::npos)
+                << pipeScreen;
 
             std::string list = readBytes(pipeDir.path() / "slownik/dat/wynik.dat");
             EXPECT_EQ(list, readBytes(ptyDir.path() / "slownik/dat/wynik.dat"));

@@ -170,7 +170,7 @@ TEST(EndOfInput, StopsWith162) {
     ScratchDir fullDir;
     prepareWorkDir(fullDir.path(), sampleDir());
     PipeRun full = runWithPipe(shortEdition().program, fullDir.path(), "droga\rwynik\r\r");
-    ASSERT_EQ(full.status, 0) << full.output;
+    ASSERT_EQ(full.status, 0) << renderScreen(full.output);
     const std::string fullList = readBytes(fullDir.path() / "slownik/dat/wynik.dat");
 
     struct Case {
@@ -189,8 +189,9 @@ TEST(EndOfInput, StopsWith162) {
         ScratchDir dir;
         prepareWorkDir(dir.path(), sampleDir());
         PipeRun run = runWithPipe(shortEdition().program, dir.path(), c.keys);
-        EXPECT_EQ(run.status, 162) << run.output;
-        EXPECT_NE(run.output.find("Runtime error 162 at "), std::string::npos) << run.output;
+        EXPECT_EQ(run.status, 162) << renderScreen(run.output);
+        std::string screen = renderScreen(run.output);
+        EXPECT_NE(screen.find("Runtime error 162 at "), std::string::npos) << screen;
         if (c.listWritten) {
             EXPECT_EQ(readBytes(dir.path() / "slownik/dat/wynik.dat"), fullList);
         } else {

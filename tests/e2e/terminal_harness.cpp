@@ -130,6 +130,30 @@ void setChildEnvironment() {
     ::setenv("LC_ALL", "C.UTF-8", 1);
 }
 
+// Columns from..to (1-based) of a row of an emulated screen, as UTF-8.
+std::string screenCells(const VTermScreen* screen, int row, int from, int to) {
+    std::string text;
+    for (int column = from; column <= to; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
+        if (cell.chars[0] == 0) {
+            text += ' ';
+            continue;
+        }
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) appendUtf8(text, cell.chars[i]);
+    }
+    return text;
+}
+
+std::string wholeScreen(const VTermScreen* screen) {
+    std::string text;
+    for (int row = 1; row <= TerminalHarness::rows; ++row) {
+        if (row > 1) text += '\n';
+        text += screenCells(screen, row, 1, TerminalHarness::columns);
+    }
+    return text;
+}
+
 }  // namespace
 
 TerminalHarness::TerminalHarness(const std::filesystem::path& program, const std::filesystem::path& workDir) {
@@ -241,17 +265,7 @@ std::optional<int> TerminalHarness::waitExit(std::chrono::milliseconds timeout) 
 }
 
 std::string TerminalHarness::cellsText(int row, int from, int to) const {
-    std::string text;
-    for (int column = from; column <= to; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-        if (cell.chars[0] == 0) {
-            text += ' ';
-            continue;
-        }
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) appendUtf8(text, cell.chars[i]);
-    }
-    return text;
+    return screenCells(screen_, row, from, to);
 }
 
 std::string TerminalHarness::rowText(int row) const {
@@ -259,12 +273,7 @@ std::string TerminalHarness::rowText(int row) const {
 }
 
 std::string TerminalHarness::screenText() const {
-    std::string text;
-    for (int row = 1; row <= rows; ++row) {
-        if (row > 1) text += '\n';
-        text += rowText(row);
-    }
-    return text;
+    return wholeScreen(screen_);
 }
 
 int TerminalHarness::attribute(int column, int row) const {
@@ -381,4 +390,15 @@ PipeRun runWithPipe(const std::filesystem::path& program, const std::filesystem:
     }
     run.status = ended ? exitStatus(st) : -1;
     return run;
+}
+
+std::string renderScreen(std::string_view output) {
+    VTerm* vterm = vterm_new(TerminalHarness::rows, TerminalHarness::columns);
+    vterm_set_utf8(vterm, 1);
+    VTermScreen* screen = vterm_obtain_screen(vterm);
+    vterm_screen_reset(screen, 1);
+    vterm_input_write(vterm, output.data(), output.size());
+    std::string text = wholeScreen(screen);
+    vterm_free(vterm);
+    return text;
 }

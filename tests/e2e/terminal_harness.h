@@ -126,3 +126,7 @@ struct PipeRun {
 };
 PipeRun runWithPipe(const std::filesystem::path& program, const std::filesystem::path& workDir,
                     std::string_view keys, std::chrono::milliseconds timeout = TerminalHarness::defaultTimeout);
+
+// The screen (as TerminalHarness::screenText gives it) that output drawn for
+// an 80 x 25 terminal leaves, e.g. PipeRun::output.
+std::string renderScreen(std::string_view output);
