@@ -1,0 +1,318 @@
+// The context file as the real scanner drives the verse context over small
+// texts: which text of a verse reaches its record and which is dropped.
+
+#include "search/verse_context.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "search/book_scanner.h"
+#include "search/book_table.h"
+#include "search/reference_list.h"
+#include "tests/search/memory_streams.h"
+
+namespace {
+
+const std::string crlf = "\r\n";
+// "ROZDZIAŁ" in code page 852.
+const std::string heading = "ROZDZIA\x9D";
+const char endOfText = '\x1A';
+
+// A reference padded to its 18 characters, then its line end: the first line of a record.
+std::string refLine(const std::string& text) { return text + std::string(18 - text.size(), ' ') + crlf; }
+
+struct Book {
+    std::string name;
+    std::string text;
+};
+
+struct ScanOutput {
+    std::string list;
+    std::string context;
+    std::int64_t total = 0;
+};
+
+// Scans the books in order as the driver does, into a reference list and a
+// context file held in memory, reading with the given block size.
+ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase, const std::string& chapter,
+              const std::string& verse, std::size_t blockSize = FileReader::defaultBlockSize) {
+    ScanOutput run;
+    auto listFile = writerInto(run.list);
+    auto contextFile = writerInto(run.context);
+    ReferenceList list(*listFile);
+    VerseContext context(*contextFile);
+
+    ScanState state;
+    state.phrase = Text(phrase);
+    state.chapterMarker = "ROZDZIA";
+    state.chapter = Text(chapter);
+    state.verse = Text(verse);
+    list.beginBlock(state.phrase);
+    for (const Book& book : books) {
+        context.startBook();
+        state.bookName = Text(book.name);
+        FileReader reader = readerOver(book.text, blockSize);
+        scanBook(state, reader, list, context);
+    }
+    list.endBlock(state);
+    listFile->close();
+    contextFile->close();
+    run.total = state.total;
+    return run;
+}
+
+struct ContextCase {
+    const char* name;
+    std::vector<Book> books;
+    std::string phrase;
+    std::string chapter;  // in force when the first book starts
+    std::string verse;
+    std::string expected;  // the whole context file
+};
+
+std::string lines(const std::vector<std::string>& parts) {
+    std::string all;
+    for (const std::string& p : parts) all += p + crlf;
+    return all;
+}
+
+std::vector<ContextCase> contextCases() {
+    const std::string b70(70, 'b');
+    const std::vector<std::string> nineMore = {"linia b", "linia c", "linia d", "linia e",
+                                                "linia f", "linia g", "linia h", "linia i", "linia j"};
+    return {
+        {"verse ended by the next verse number",
+         {{"Mateusz", "12 Blogoslawieni ubodzy w duchu.\r\n13 Blogoslawieni placzacy.\r\n"}},
+         "ubodzy", "5", "",
+         refLine("Mateusz.5,12") + "Blogoslawieni ubodzy w duchu.\r\n" + crlf},
+        {"verse number in mid-line drops the whole line",
+         {{"Mateusz", "1 alfa beta. 2 gamma\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + crlf},
+        {"blank line before a heading dropped, heading letters kept",
+         {{"Mateusz", "1 alfa\r\n\r\n" + heading + " 6\r\n1 beta\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + "alfa\r\nROZDZIA" + crlf},
+        {"only the last blank line is dropped",
+         {{"Mateusz", "1 alfa\r\n\r\nbeta\r\n\r\n" + heading + " 2\r\n"}},
+         "alfa", "1", "",
+         refLine("Mateusz.1,1") + "alfa\r\n\r\nbeta\r\nROZDZIA" + crlf},
+        {"R read before CR at full width: the LF keeps a line of its own",
+         {{"Mateusz", "1 alfa " + std::string(63, 'b') + "R\r\ndruga\r\n2 y\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + "alfa " + std::string(63, 'b') + "R\r\ndruga\r\n" + crlf},
+        {"one-digit heading: title line after a lone LF",
+         {{"Mateusz", "3 x\r\n\r\n" + heading + " 2\r\nTytul alfa\r\n1 beta\r\n"}},
+         "alfa", "1", "",
+         refLine("Mateusz.2,3") + "\nTytul alfa\r\n" + crlf},
+        {"two-digit heading: its CR LF line dropped",
+         {{"Mateusz", "3 x\r\n" + heading + " 12\r\nTytul alfa\r\n1 beta\r\n"}},
+         "alfa", "11", "",
+         refLine("Mateusz.12,3") + "Tytul alfa\r\n" + crlf},
+        {"verse number inside an excluded line ends the exclusion",
+         {{"Mateusz", "1 x\r\n@ przypis 2 reszta alfa\r\nnastepny\r\n3 y\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,2") + "reszta alfa\r\nnastepny\r\n" + crlf},
+        {"$ and & exclude to the line end, the next line joins the same line",
+         {{"Mateusz", "1 alfa $ukryte\r\nwidoczne & schowane\r\nkoniec\r\n2 y\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + "alfa widoczne koniec\r\n" + crlf},
+        {"excluded line end: the next verse number lands on the kept text",
+         {{"Mateusz", "1 alfa $x\r\n2 y\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + crlf},
+        {"75-character line keeps 70 and loses its line end",
+         {{"Mateusz", "1 alfa " + b70 + "\r\ndruga\r\n2 y\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + "alfa " + std::string(65, 'b') + "druga\r\n" + crlf},
+        {"two hits in one verse give one record",
+         {{"Mateusz", "1 alfa i alfa\r\n2 y\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + "alfa i alfa\r\n" + crlf},
+        {"last verse of a book written at its end under its name",
+         {{"Mateusz", "1 x\r\n2 alfa\r\n"}, {"Marek", heading + " 1\r\n1 beta\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,2") + "alfa\r\n" + crlf},
+        {"text before the first heading",
+         {{"Mateusz", "Ewangelia alfa\r\n\r\n" + heading + " 1\r\n1 beta\r\n"}},
+         "alfa", "", "",
+         refLine("Mateusz.,") + "Ewangelia alfa\r\nROZDZIA" + crlf},
+        {"stored end-of-text byte ends the book and is not kept",
+         {{"Mateusz", "1 alfa\r\nkoniec\x1A dalej 2 alfa\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + "alfa\r\nkoniec" + crlf},
+        {"stored end-of-text byte breaking a marker",
+         {{"Mateusz", "1 alfa ROZ\x1A"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + "alfa ROZ" + crlf},
+        {"real end after a digit that is no verse number keeps that line",
+         {{"Mateusz", "1 alfa R5"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + "alfa R5" + crlf},
+        {"verse of ten lines keeps them all",
+         {{"Mateusz", "1 alfa\r\n" + lines(nineMore) + "2 y\r\n"}},
+         "alfa", "5", "",
+         refLine("Mateusz.5,1") + "alfa\r\n" + lines(nineMore) + crlf},
+        {"verses without a hit write nothing",
+         {{"Mateusz", "1 beta\r\n2 gamma\r\n"}},
+         "alfa", "5", "",
+         ""},
+    };
+}
+
+TEST(VerseContextTest, RecordsOverEveryBlockSize) {
+    for (const ContextCase& c : contextCases()) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                      FileReader::defaultBlockSize}) {
+            SCOPED_TRACE("block size " + std::to_string(blockSize));
+            ScanOutput run = scanBooks(c.books, c.phrase, c.chapter, c.verse, blockSize);
+            EXPECT_EQ(run.context, c.expected);
+            EXPECT_EQ(run.context.find(endOfText), std::string::npos);
+        }
+    }
+}
+
+TEST(VerseContextTest, HeaderFramesThePhrase) {
+    std::string out;
+    auto file = writerInto(out);
+    VerseContext context(*file);
+    context.writeHeader("Jezus Chrystus");
+    file->close();
+    EXPECT_EQ(out, "{*************************}\r\nJezus Chrystus\r\n{*************************}\r\n");
+}
+
+// A verse past the line bound keeps its first maxLines lines, drops the rest
+// (and the digit of the next verse number with them), and the next verse is
+// copied in full again.
+TEST(VerseContextTest, VersePastTheLineBound) {
+    auto lineText = [](int k) {
+        std::string s = "w";
+        for (int i = 0; i < 3; ++i, k /= 26) s += static_cast<char>('a' + k % 26);
+        return s + crlf;
+    };
+    const int count = VerseContext::maxLines + 100;
+    std::string verse1 = "alfa\r\n";
+    std::string kept = verse1;
+    for (int k = 2; k <= count; ++k) {
+        verse1 += lineText(k);
+        if (k <= VerseContext::maxLines) kept += lineText(k);
+    }
+    ScanOutput run = scanBooks({{"Mateusz", "1 " + verse1 + "2 alfa\r\nkoniec\r\n3 y\r\n"}}, "alfa", "5", "");
+    EXPECT_EQ(run.context, refLine("Mateusz.5,1") + kept + crlf + refLine("Mateusz.5,2") + "alfa\r\nkoniec\r\n" + crlf);
+}
+
+// capturePlain is the per-byte captureMain in bulk: random text fed both
+// ways, with runs of plain bytes cut at random places, gives the same record.
+TEST(VerseContextTest, BulkCaptureMatchesCaptureByByte) {
+    const std::string alphabet = "abcdefgh  \r\r\n\n\n@$&7\x1A";
+    auto isSpecial = [](char c) { return c == '@' || c == '$' || c == '&' || c == '\n' || c == endOfText; };
+    std::mt19937 random(852);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string text;
+        const int length = 1 + static_cast<int>(random() % 600);
+        for (int i = 0; i < length; ++i) {
+            // Long plain runs, so that lines fill past 70 characters.
+            if (random() % 4 == 0) text += alphabet[random() % alphabet.size()];
+            else text += static_cast<char>('i' + random() % 10);
+        }
+
+        ScanState state;
+        state.bookName = "Jan";
+        state.chapter = "3";
+        state.verse = "16";
+        std::string byByte;
+        std::string inBulk;
+        {
+            auto file = writerInto(byByte);
+            VerseContext context(*file);
+            for (char c : text) context.captureMain(static_cast<std::uint8_t>(c));
+            context.flush(state);
+            file->close();
+        }
+        {
+            auto file = writerInto(inBulk);
+            VerseContext context(*file);
+            std::size_t i = 0;
+            while (i < text.size()) {
+                if (isSpecial(text[i])) {
+                    context.captureMain(static_cast<std::uint8_t>(text[i++]));
+                    continue;
+                }
+                std::size_t end = i;
+                const std::size_t limit = i + 1 + random() % 100;
+                while (end < text.size() && end < limit && !isSpecial(text[end])) ++end;
+                context.capturePlain({reinterpret_cast<const std::uint8_t*>(text.data()) + i, end - i});
+                i = end;
+            }
+            context.flush(state);
+            file->close();
+        }
+        EXPECT_EQ(inBulk, byByte);
+    }
+}
+
+std::string readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The references of the list, in hit order: every line after the phrase cut in 18s.
+std::vector<std::string> listedReferences(const std::string& list) {
+    std::vector<std::string> refs;
+    std::size_t pos = list.find(crlf) + 2;
+    while (pos < list.size()) {
+        std::size_t end = list.find(crlf, pos);
+        if (end == std::string::npos) end = list.size();
+        for (std::size_t at = pos; at + 18 <= end; at += 18) refs.push_back(list.substr(at, 18));
+        pos = end + 2;
+    }
+    return refs;
+}
+
+TEST(VerseContextCorpusTest, OneRecordPerVerseWithTheName) {
+    const std::filesystem::path dir = NTSEARCH_CORPUS_DIR;
+    std::vector<Book> books;
+    for (const BookName& name : makeBookTable()) {
+        const std::filesystem::path path = dir / (name.str() + ".txt");
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << dir;
+        books.push_back({name.str(), readWhole(path)});
+    }
+
+    ScanOutput run = scanBooks(books, "Jezus", "", "");
+    const std::vector<std::string> refs = listedReferences(run.list);
+    ASSERT_EQ(static_cast<std::int64_t>(refs.size()), run.total);
+    ASSERT_GT(run.total, 0);
+
+    // Hits of one verse are listed one after another, and each verse ends once.
+    std::vector<std::string> verses;
+    for (const std::string& r : refs)
+        if (verses.empty() || verses.back() != r) verses.push_back(r);
+    EXPECT_EQ(std::set<std::string>(verses.begin(), verses.end()).size(), verses.size());
+
+    // The records' reference lines, in order: exactly one per verse.
+    std::set<std::string> known(verses.begin(), verses.end());
+    std::vector<std::string> recordRefs;
+    std::size_t pos = 0;
+    while (pos < run.context.size()) {
+        std::size_t end = run.context.find(crlf, pos);
+        if (end == std::string::npos) break;
+        const std::string line = run.context.substr(pos, end - pos);
+        if (known.count(line)) recordRefs.push_back(line);
+        pos = end + 2;
+    }
+    EXPECT_EQ(recordRefs, verses);
+    EXPECT_EQ(run.context.find(endOfText), std::string::npos);
+}
+
+}  // namespace
