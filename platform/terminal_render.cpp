@@ -99,11 +99,6 @@ std::string sgrFor(std::uint8_t attr) {
 
 std::string renderScreen(TerminalView& view, const ScreenBuffer& screen, const GlyphTable& glyphs) {
     std::string out;
-    if (!view.autowrapOff) {
-        // A character in the last column must not scroll the terminal.
-        out += "\x1b[?7l";
-        view.autowrapOff = true;
-    }
     for (int y = 1; y <= ScreenBuffer::rows; ++y) {
         for (int x = 1; x <= ScreenBuffer::columns; ++x) {
             int i = (y - 1) * ScreenBuffer::columns + (x - 1);
@@ -133,6 +128,11 @@ std::string renderScreen(TerminalView& view, const ScreenBuffer& screen, const G
         moveCursor(out, screen.cursorX(), screen.cursorY());
         view.cursorX = screen.cursorX();
         view.cursorY = screen.cursorY();
+    }
+    if (!out.empty() && !view.autowrapOff) {
+        // A character in the last column must not scroll the terminal.
+        out.insert(0, "\x1b[?7l");
+        view.autowrapOff = true;
     }
     return out;
 }

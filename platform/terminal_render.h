@@ -45,7 +45,7 @@ struct TerminalView {
 std::string sgrFor(std::uint8_t attr);
 
 // The bytes that bring the terminal from what `view` records to `screen`:
-// autowrap off if it is not yet, then each changed cell with a cursor move
+// autowrap off if it is not yet (only when anything is to be sent), then each changed cell with a cursor move
 // only where the next cell is not under the cursor (a gap of up to four
 // unchanged cells is sent again instead) and a colour change only where the
 // attribute differs, then the cursor to the screen's cursor.

@@ -335,22 +335,26 @@ TEST_F(PtyConsoleTest, ControlKeysArriveAsKeysWithoutEcho) {
 }
 
 TEST_F(PtyConsoleTest, BreakShowsCaretCAndRestoresTheTerminal) {
-    TerminalConsole console(slave, slave);
-    console.write("Ksiega : Jan");
-    writeAll(master, "typed ahead");
-    raise(SIGINT);
-    EXPECT_THROW(console.write("x"), BreakRequested);
-    EXPECT_EQ(trimmedRow(console.screen(), 1), "Ksiega : Jan^C");
-    EXPECT_EQ(console.screen().cursorY(), 2);
-    std::string out = readAvailable(master);
-    EXPECT_NE(out.find("Ksiega : Jan"), std::string::npos);
-    EXPECT_NE(out.find("\x1b[1;13H^C"), std::string::npos) << "^C drawn after the text";
-    EXPECT_NE(out.find("\x1b[?7h"), std::string::npos);
+    {
+        TerminalConsole console(slave, slave);
+        console.write("Ksiega : Jan");
+        writeAll(master, "typed ahead");
+        raise(SIGINT);
+        EXPECT_THROW(console.write("x"), BreakRequested);
+        EXPECT_EQ(trimmedRow(console.screen(), 1), "Ksiega : Jan^C");
+        EXPECT_EQ(console.screen().cursorY(), 2);
+        std::string out = readAvailable(master);
+        EXPECT_NE(out.find("Ksiega : Jan"), std::string::npos);
+        EXPECT_NE(out.find("\x1b[1;13H^C"), std::string::npos) << "^C drawn after the text";
+        EXPECT_EQ(out.substr(out.size() - 5), "\x1b[?7h") << "autowrap back on";
+        expectOriginalMode();
+        // The keys typed ahead were discarded on the terminal as well.
+        fcntl(slave, F_SETFL, O_NONBLOCK);
+        char byte;
+        EXPECT_LT(read(slave, &byte, 1), 1);
+    }
+    EXPECT_EQ(readAvailable(master), "") << "the console already put everything back";
     expectOriginalMode();
-    // The keys typed ahead were discarded on the terminal as well.
-    fcntl(slave, F_SETFL, O_NONBLOCK);
-    char byte;
-    EXPECT_LT(read(slave, &byte, 1), 1);
 }
 
 }  // namespace
