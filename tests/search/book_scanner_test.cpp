@@ -1,0 +1,288 @@
+// The scanner over small texts held in memory: which occurrences are hits,
+// the chapter and verse each carries, and the reference list they make.
+// Every text is also read with tiny reader blocks and with a verse context
+// attached, which take other paths through the scanner and must agree.
+
+#include "search/book_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "search/book_table.h"
+#include "search/verse_context.h"
+#include "tests/search/memory_streams.h"
+
+namespace {
+
+const std::string crlf = "\r\n";
+// "ROZDZIAŁ" in code page 852, then the space before the number.
+const std::string heading = "ROZDZIA\x9D ";
+const std::vector<std::size_t> blockSizes = {1, 2, 3, 7, FileReader::defaultBlockSize};
+
+struct Book {
+    std::string name;
+    std::string text;
+};
+
+struct ScanOutput {
+    std::string list;  // the whole reference list file
+    std::int64_t total = 0;
+    ScanState state;   // as the last book left it
+};
+
+// Scans the books in order into a reference list held in memory, as the
+// driver does: one fresh state, the block written around the books.
+template <class Context = NoContext>
+ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase,
+                     std::size_t blockSize = FileReader::defaultBlockSize) {
+    ScanOutput run;
+    std::string contextBytes;
+    auto listFile = writerInto(run.list);
+    auto contextFile = writerInto(contextBytes);
+    ReferenceList list(*listFile);
+    NoContext none;
+    VerseContext verses(*contextFile);
+
+    ScanState& state = run.state;
+    state.phrase = Text(phrase);
+    state.chapterMarker = "ROZDZIA";
+    list.beginBlock(state.phrase);
+    for (const Book& book : books) {
+        state.bookName = Text(book.name);
+        FileReader reader = readerOver(book.text, blockSize);
+        if constexpr (Context::active) {
+            verses.startBook();
+            scanBook(state, reader, list, verses);
+        } else {
+            scanBook(state, reader, list, none);
+        }
+    }
+    list.endBlock(state);
+    listFile->close();
+    contextFile->close();
+    run.total = state.total;
+    return run;
+}
+
+// A reference as it stands in the list: padded to 18 characters.
+std::string ref(const std::string& text) { return text + std::string(18 - text.size(), ' '); }
+
+// A block of up to four references and its ending, for the cases below that
+// are about which hits there are; the layout itself is spelled out byte by
+// byte in the cases about block endings.
+std::string block(const std::string& phrase, const std::vector<std::string>& refs) {
+    std::string out = phrase + crlf;
+    for (const std::string& r : refs) out += ref(r);
+    return out + crlf + crlf;
+}
+
+struct ScanCase {
+    const char* name;
+    std::vector<Book> books;
+    std::string phrase;
+    std::string expected;  // the whole reference list file
+    std::int64_t total;
+};
+
+std::vector<Book> mateusz(const std::string& text) { return {{"Mateusz", text}}; }
+
+std::vector<ScanCase> scanCases() {
+    return {
+        {"two occurrences in one verse, two identical references",
+         mateusz(heading + "5\r\n1 Jezus i Jezus\r\n"), "Jezus",
+         block("Jezus", {"Mateusz.5,1", "Mateusz.5,1"}), 2},
+        {"the failing byte is consumed: aab does not hold ab",
+         mateusz("1 aab\r\n"), "ab", block("ab", {}), 0},
+        {"xab holds ab", mateusz("1 xab\r\n"), "ab", block("ab", {"Mateusz.,1"}), 1},
+        {"the marker step passes over a byte that does not match: aRb holds ab",
+         mateusz("1 aRb\r\n"), "ab", block("ab", {"Mateusz.,1"}), 1},
+        {"a digit after R starts no verse number", mateusz("7 xR5 a\r\n"), "5",
+         block("5", {"Mateusz.,7"}), 1},
+        {"the byte after R is not tested for R: RR counts R once", mateusz("RR"), "R",
+         block("R", {"Mateusz.,"}), 1},
+        {"RRR counts R twice", mateusz("RRR"), "R", block("R", {"Mateusz.,", "Mateusz.,"}), 2},
+        {"an attempt runs across a verse number and carries it", mateusz(heading + "1\r\n2 al3fa\r\n"),
+         "alfa", block("alfa", {"Mateusz.1,3"}), 1},
+        {"an attempt runs across a heading", mateusz("4 a" + heading + "5b\r\n"), "ab",
+         block("ab", {"Mateusz.5,4"}), 1},
+        {"the second digit of a chapter number is matched, under the new chapter",
+         mateusz("4 a" + heading + "12\r\n"), "a2", block("a2", {"Mateusz.12,4"}), 1},
+        {"the first digit of a chapter number and what precedes it never match",
+         mateusz(heading + "12\r\n"), "1", block("1", {}), 0},
+        {"a letter, a space and 12 make chapter 12", mateusz("ROZDZIAx 12 y\r\n"), "y",
+         block("y", {"Mateusz.12,"}), 1},
+        {"123 after a heading is chapter 12 and verse 3", mateusz("ROZDZIAx 123 y\r\n"), "y",
+         block("y", {"Mateusz.12,3"}), 1},
+        {"the heading word inside a line of text is a heading", mateusz("1 a xROZDZIA 9 y\r\n"), "y",
+         block("y", {"Mateusz.9,1"}), 1},
+        {"a title line hit carries the new chapter and the previous verse",
+         mateusz(heading + "1\r\n1 a\r\n2 b\r\n\r\n" + heading + "2\r\nTytul Jezus\r\n1 c\r\n"), "Jezus",
+         block("Jezus", {"Mateusz.2,2"}), 1},
+        {"Z counts once in the heading word, whose seventh letter is not matched",
+         mateusz(heading + "1\r\n1 Zuza ZA\r\n"), "Z",
+         block("Z", {"Mateusz.1,", "Mateusz.1,1", "Mateusz.1,1"}), 3},
+        {"A: the seventh letter of the heading word is read but not matched",
+         mateusz(heading + "1\r\n1 A\r\n"), "A", block("A", {"Mateusz.1,1"}), 1},
+        {"RZ is found in every heading word", mateusz(heading + "1\r\n1 x\r\n" + heading + "2\r\n"), "RZ",
+         block("RZ", {"Mateusz.1,", "Mateusz.2,1"}), 2},
+        {"a phrase completed inside a broken marker", mateusz("1 ROZA\r\n"), "ROZ",
+         block("ROZ", {"Mateusz.,1"}), 1},
+        {"no hit: the phrase line and two empty lines", mateusz("1 x\r\n"), "Jezus", "Jezus\r\n\r\n\r\n", 0},
+        {"four hits: one full line and one empty line", mateusz("1 aaaa"), "a",
+         "a\r\n" + ref("Mateusz.,1") + ref("Mateusz.,1") + ref("Mateusz.,1") + ref("Mateusz.,1") + "\r\n\r\n", 4},
+        {"five hits: a line of four, a line of one, one empty line", mateusz("1 aaaaa"), "a",
+         "a\r\n" + ref("Mateusz.,1") + ref("Mateusz.,1") + ref("Mateusz.,1") + ref("Mateusz.,1") + "\r\n" +
+             ref("Mateusz.,1") + "\r\n\r\n",
+         5},
+        {"references of consecutive books share lines",
+         {{"Mateusz", heading + "1\r\n1 a a a\r\n"}, {"Marek", heading + "2\r\n3 a a\r\n"}}, "a",
+         "a\r\n" + ref("Mateusz.1,1") + ref("Mateusz.1,1") + ref("Mateusz.1,1") + ref("Marek.2,3") + "\r\n" +
+             ref("Marek.2,3") + "\r\n\r\n",
+         5},
+        {"a new book starts with no chapter and verse",
+         {{"Mateusz", heading + "5\r\n7 Jezus\r\n"}, {"Marek", "Jezus\r\n" + heading + "1\r\n1 Jezus\r\n"}},
+         "Jezus", block("Jezus", {"Mateusz.5,7", "Marek.,", "Marek.1,1"}), 3},
+        {"a book ending between a heading and its number ends with no chapter",
+         {{"Mateusz", heading + "1\r\n1 x\r\n" + heading}, {"Marek", heading + "3\r\n1 RZ\r\n"}}, "RZ",
+         block("RZ", {"Mateusz.1,", "Mateusz.,1", "Marek.3,", "Marek.3,1"}), 4},
+        {"a 26 stored in the text ends the book's scan",
+         {{"Mateusz", "1 x\r\n2 x\x1A" "3 x\r\n"}, {"Marek", "1 x\r\n"}}, "x",
+         block("x", {"Mateusz.,1", "Mateusz.,2", "Marek.,1"}), 3},
+        {"a 26 stored between a heading and its number is skipped",
+         mateusz("ROZDZIA\x1A\x1A 3\r\n1 x\r\n"), "x", block("x", {"Mateusz.3,1"}), 1},
+        {"an empty phrase: every attempt is a hit", mateusz("a1b"), "",
+         block("", {"Mateusz.,", "Mateusz.,1", "Mateusz.,1"}), 3},
+        {"an empty book with an empty phrase: one hit on the end of text", mateusz(""), "",
+         block("", {"Mateusz.,"}), 1},
+        {"code page bytes compare exactly", mateusz("1 \xA5 a \x9D\r\n"), "\x9D",
+         block("\x9D", {"Mateusz.,1"}), 1},
+    };
+}
+
+TEST(BookScannerTest, HitsAndReferencesAgreeOverEveryReadingPath) {
+    for (const ScanCase& c : scanCases()) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t blockSize : blockSizes) {
+            SCOPED_TRACE("block size " + std::to_string(blockSize));
+            ScanOutput plain = scanBooks(c.books, c.phrase, blockSize);
+            EXPECT_EQ(plain.list, c.expected);
+            EXPECT_EQ(plain.total, c.total);
+            // The extended edition stops its fast path at other bytes too.
+            ScanOutput withContext = scanBooks<VerseContext>(c.books, c.phrase, blockSize);
+            EXPECT_EQ(withContext.list, c.expected);
+            EXPECT_EQ(withContext.total, c.total);
+        }
+    }
+}
+
+TEST(BookScannerTest, EndsOfScanLeaveChapterAndVerseAsReadLast) {
+    ScanOutput cut = scanBooks(mateusz(heading + "1\r\n4 x\r\n" + heading), "x");
+    EXPECT_EQ(cut.state.chapter, "");
+    EXPECT_EQ(cut.state.verse, "4");
+    ScanOutput whole = scanBooks(mateusz(heading + "12\r\n4 x\r\n"), "x");
+    EXPECT_EQ(whole.state.chapter, "12");
+    EXPECT_EQ(whole.state.verse, "4");
+    EXPECT_EQ(whole.state.ch, FileReader::endOfText);
+}
+
+TEST(BookScannerTest, CountsPastTheRangeOfSixteenBits) {
+    const std::string text(40000, 'i');
+    for (std::size_t blockSize : {std::size_t{7}, FileReader::defaultBlockSize}) {
+        ScanOutput run = scanBooks(mateusz(text), "i", blockSize);
+        EXPECT_EQ(run.total, 40000);
+        // The phrase line, 10000 full lines of four, and the single closing line end.
+        EXPECT_EQ(run.list.size(), std::size_t{3 + 10000 * (4 * 18 + 2) + 2});
+        EXPECT_EQ(run.list.substr(3, 18), ref("Mateusz.,"));
+    }
+}
+
+// Records what the scanner hands to the context, byte by byte, at each point.
+struct RecordingContext {
+    static constexpr bool active = true;
+
+    std::string main;       // captureMain and capturePlain, in order
+    std::string marker;     // captureMarker
+    std::string boundaries; // chapter,verse as they stood at each verse boundary, pending as + or -
+    int bookEnds = 0;
+
+    void captureMain(std::uint8_t c) { main.push_back(static_cast<char>(c)); }
+    void capturePlain(std::span<const std::uint8_t> bytes) { main.append(bytes.begin(), bytes.end()); }
+    void captureMarker(std::uint8_t c) { marker.push_back(static_cast<char>(c)); }
+    void verseBoundary(ScanState& s) {
+        boundaries += "[" + s.chapter.str() + "," + s.verse.str() + (s.pending ? "+" : "-") + "]";
+        s.pending = false;
+    }
+    void endOfBook(ScanState& s) {
+        ++bookEnds;
+        boundaries += "{" + s.chapter.str() + "," + s.verse.str() + (s.pending ? "+" : "-") + "}";
+        s.pending = false;
+    }
+};
+
+struct HookCase {
+    const char* name;
+    std::string text;
+    std::string phrase;
+    std::string main;
+    std::string marker;
+    std::string boundaries;
+};
+
+TEST(BookScannerTest, HandsEachByteToTheRightHook) {
+    const HookCase cases[] = {
+        {"verse digits after the first and the byte ending them are not captured",
+         "12 ab\r\n3 c@d\r\n", "b", "1ab\r\n3c@d\r\n\x1A", "", "[,-][,12+]{,3-}"},
+        {"a heading: letters to the marker step, its number uncaptured",
+         "1 ab\r\nROZDZIA\x9D 12\r\nx", "zz", "1ab\r\nR\r\nx\x1A", "OZDZIA", "[,-][,1-]{12,1-}"},
+        {"after a one-digit number the byte ending it is not captured",
+         "ROZDZIA\x9D 2\r\nx", "x", "R\nx\x1A", "OZDZIA", "[,-]{2,+}"},
+        {"a broken marker: the breaking byte goes to the marker step", "1 aRXb RRz", "b",
+         "1aRb Rz\x1A", "XR", "[,-]{,1+}"},
+    };
+    for (const HookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t blockSize : blockSizes) {
+            SCOPED_TRACE("block size " + std::to_string(blockSize));
+            std::string listBytes;
+            auto listFile = writerInto(listBytes);
+            ReferenceList list(*listFile);
+            RecordingContext context;
+            ScanState state;
+            state.phrase = Text(c.phrase);
+            state.chapterMarker = "ROZDZIA";
+            FileReader reader = readerOver(c.text, blockSize);
+            scanBook(state, reader, list, context);
+            EXPECT_EQ(context.main, c.main);
+            EXPECT_EQ(context.marker, c.marker);
+            EXPECT_EQ(context.boundaries, c.boundaries);
+            EXPECT_EQ(context.bookEnds, 1);
+        }
+    }
+}
+
+// On the real text: every chapter heading holds two Z, of which one counts.
+TEST(BookScannerTest, CorpusCountsZOncePerHeading) {
+    const std::filesystem::path dir = NTSEARCH_CORPUS_DIR;
+    if (!std::filesystem::exists(dir / "Mateusz.txt")) GTEST_SKIP() << "no corpus in " << dir;
+
+    std::vector<Book> books;
+    std::int64_t plainCount = 0;
+    for (const BookName& name : makeBookTable()) {
+        std::ifstream in(dir / (name.str() + ".txt"), std::ios::binary);
+        ASSERT_TRUE(in) << name.str();
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (char c : text) plainCount += c == 'Z';
+        books.push_back({name.str(), text});
+    }
+    EXPECT_EQ(plainCount, 824);
+    EXPECT_EQ(scanBooks(books, "Z").total, 564);
+    EXPECT_EQ(scanBooks<VerseContext>(books, "Z").total, 564);
+}
+
+}  // namespace
