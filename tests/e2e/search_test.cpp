@@ -131,6 +131,26 @@ TEST(WholeSearch, CorpusResultFilesAgreeWithTheScreen) {
     }
 }
 
+// A phrase with a Polish letter typed directly (UTF-8) finds the code page
+// 852 text of the corpus.
+TEST(WholeSearch, PolishLetterTypedDirectlyFindsTheCorpusText) {
+    if (!haveCorpus()) GTEST_SKIP() << "no corpus in " << corpusDir();
+    ScratchDir dir;
+    prepareWorkDir(dir.path(), corpusDir());
+    SearchRun run = runSearch(shortEdition(), dir.path(), "\xc5\xbcywot", "wynik");  // "żywot"
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const std::string phrase = "\xbeywot";
+    std::string error;
+    std::vector<ReferenceBlock> blocks = readReferenceList(readBytes(dir.path() / "slownik/dat/wynik.dat"), error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].phrase, phrase);
+    const long expected = countInBooks(corpusDir(), phrase);
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(run.count, expected);
+    EXPECT_EQ(static_cast<long>(blocks[0].references.size()), expected);
+}
+
 // The keys on a pipe (as from printf 'droga\rwynik\r\r') give the same
 // result files as the same keys typed in the terminal.
 TEST(WholeSearch, KeysOnAPipeGiveTheSameResultFiles) {
