@@ -43,8 +43,8 @@ struct ScanOutput {
 
 // Scans the books in order as the driver does, into a reference list and a
 // context file held in memory, reading with the given block size.
-ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase, const std::string& chapter,
-              const std::string& verse, std::size_t blockSize = FileReader::defaultBlockSize) {
+ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase,
+                     std::size_t blockSize = FileReader::defaultBlockSize) {
     ScanOutput run;
     auto listFile = writerInto(run.list);
     auto contextFile = writerInto(run.context);
@@ -54,8 +54,6 @@ ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase, 
     ScanState state;
     state.phrase = Text(phrase);
     state.chapterMarker = "ROZDZIA";
-    state.chapter = Text(chapter);
-    state.verse = Text(verse);
     list.beginBlock(state.phrase);
     for (const Book& book : books) {
         context.startBook();
@@ -74,10 +72,12 @@ struct ContextCase {
     const char* name;
     std::vector<Book> books;
     std::string phrase;
-    std::string chapter;  // in force when the first book starts
-    std::string verse;
     std::string expected;  // the whole context file
 };
+
+// A heading on a line of its own, as the books open: it leaves a lone LF,
+// which the verse number on the next line empties away again.
+std::string chapter(int number) { return heading + " " + std::to_string(number) + crlf; }
 
 std::string lines(const std::vector<std::string>& parts) {
     std::string all;
@@ -91,80 +91,80 @@ std::vector<ContextCase> contextCases() {
                                                 "linia f", "linia g", "linia h", "linia i", "linia j"};
     return {
         {"verse ended by the next verse number",
-         {{"Mateusz", "12 Blogoslawieni ubodzy w duchu.\r\n13 Blogoslawieni placzacy.\r\n"}},
-         "ubodzy", "5", "",
+         {{"Mateusz", chapter(5) + "12 Blogoslawieni ubodzy w duchu.\r\n13 Blogoslawieni placzacy.\r\n"}},
+         "ubodzy",
          refLine("Mateusz.5,12") + "Blogoslawieni ubodzy w duchu.\r\n" + crlf},
         {"verse number in mid-line drops the whole line",
-         {{"Mateusz", "1 alfa beta. 2 gamma\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa beta. 2 gamma\r\n"}},
+         "alfa",
          refLine("Mateusz.5,1") + crlf},
         {"blank line before a heading dropped, heading letters kept",
-         {{"Mateusz", "1 alfa\r\n\r\n" + heading + " 6\r\n1 beta\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa\r\n\r\n" + heading + " 6\r\n1 beta\r\n"}},
+         "alfa",
          refLine("Mateusz.5,1") + "alfa\r\nROZDZIA" + crlf},
         {"only the last blank line is dropped",
-         {{"Mateusz", "1 alfa\r\n\r\nbeta\r\n\r\n" + heading + " 2\r\n"}},
-         "alfa", "1", "",
+         {{"Mateusz", chapter(1) + "1 alfa\r\n\r\nbeta\r\n\r\n" + heading + " 2\r\n"}},
+         "alfa",
          refLine("Mateusz.1,1") + "alfa\r\n\r\nbeta\r\nROZDZIA" + crlf},
         {"R read before CR at full width: the LF keeps a line of its own",
-         {{"Mateusz", "1 alfa " + std::string(63, 'b') + "R\r\ndruga\r\n2 y\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa " + std::string(63, 'b') + "R\r\ndruga\r\n2 y\r\n"}},
+         "alfa",
          refLine("Mateusz.5,1") + "alfa " + std::string(63, 'b') + "R\r\ndruga\r\n" + crlf},
         {"one-digit heading: title line after a lone LF",
-         {{"Mateusz", "3 x\r\n\r\n" + heading + " 2\r\nTytul alfa\r\n1 beta\r\n"}},
-         "alfa", "1", "",
+         {{"Mateusz", chapter(1) + "3 x\r\n\r\n" + heading + " 2\r\nTytul alfa\r\n1 beta\r\n"}},
+         "alfa",
          refLine("Mateusz.2,3") + "\nTytul alfa\r\n" + crlf},
         {"two-digit heading: its CR LF line dropped",
-         {{"Mateusz", "3 x\r\n" + heading + " 12\r\nTytul alfa\r\n1 beta\r\n"}},
-         "alfa", "11", "",
+         {{"Mateusz", chapter(11) + "3 x\r\n" + heading + " 12\r\nTytul alfa\r\n1 beta\r\n"}},
+         "alfa",
          refLine("Mateusz.12,3") + "Tytul alfa\r\n" + crlf},
         {"verse number inside an excluded line ends the exclusion",
-         {{"Mateusz", "1 x\r\n@ przypis 2 reszta alfa\r\nnastepny\r\n3 y\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 x\r\n@ przypis 2 reszta alfa\r\nnastepny\r\n3 y\r\n"}},
+         "alfa",
          refLine("Mateusz.5,2") + "reszta alfa\r\nnastepny\r\n" + crlf},
         {"$ and & exclude to the line end, the next line joins the same line",
-         {{"Mateusz", "1 alfa $ukryte\r\nwidoczne & schowane\r\nkoniec\r\n2 y\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa $ukryte\r\nwidoczne & schowane\r\nkoniec\r\n2 y\r\n"}},
+         "alfa",
          refLine("Mateusz.5,1") + "alfa widoczne koniec\r\n" + crlf},
         {"excluded line end: the next verse number lands on the kept text",
-         {{"Mateusz", "1 alfa $x\r\n2 y\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa $x\r\n2 y\r\n"}},
+         "alfa",
          refLine("Mateusz.5,1") + crlf},
         {"75-character line keeps 70 and loses its line end",
-         {{"Mateusz", "1 alfa " + b70 + "\r\ndruga\r\n2 y\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa " + b70 + "\r\ndruga\r\n2 y\r\n"}},
+         "alfa",
          refLine("Mateusz.5,1") + "alfa " + std::string(65, 'b') + "druga\r\n" + crlf},
         {"two hits in one verse give one record",
-         {{"Mateusz", "1 alfa i alfa\r\n2 y\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa i alfa\r\n2 y\r\n"}},
+         "alfa",
          refLine("Mateusz.5,1") + "alfa i alfa\r\n" + crlf},
         {"last verse of a book written at its end under its name",
-         {{"Mateusz", "1 x\r\n2 alfa\r\n"}, {"Marek", heading + " 1\r\n1 beta\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 x\r\n2 alfa\r\n"}, {"Marek", heading + " 1\r\n1 beta\r\n"}},
+         "alfa",
          refLine("Mateusz.5,2") + "alfa\r\n" + crlf},
         {"text before the first heading",
          {{"Mateusz", "Ewangelia alfa\r\n\r\n" + heading + " 1\r\n1 beta\r\n"}},
-         "alfa", "", "",
+         "alfa",
          refLine("Mateusz.,") + "Ewangelia alfa\r\nROZDZIA" + crlf},
         {"stored end-of-text byte ends the book and is not kept",
-         {{"Mateusz", "1 alfa\r\nkoniec\x1A dalej 2 alfa\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa\r\nkoniec\x1A dalej 2 alfa\r\n"}},
+         "alfa",
          refLine("Mateusz.5,1") + "alfa\r\nkoniec" + crlf},
         {"stored end-of-text byte breaking a marker",
-         {{"Mateusz", "1 alfa ROZ\x1A"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa ROZ\x1A"}},
+         "alfa",
          refLine("Mateusz.5,1") + "alfa ROZ" + crlf},
         {"real end after a digit that is no verse number keeps that line",
-         {{"Mateusz", "1 alfa R5"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa R5"}},
+         "alfa",
          refLine("Mateusz.5,1") + "alfa R5" + crlf},
         {"verse of ten lines keeps them all",
-         {{"Mateusz", "1 alfa\r\n" + lines(nineMore) + "2 y\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 alfa\r\n" + lines(nineMore) + "2 y\r\n"}},
+         "alfa",
          refLine("Mateusz.5,1") + "alfa\r\n" + lines(nineMore) + crlf},
         {"verses without a hit write nothing",
-         {{"Mateusz", "1 beta\r\n2 gamma\r\n"}},
-         "alfa", "5", "",
+         {{"Mateusz", chapter(5) + "1 beta\r\n2 gamma\r\n"}},
+         "alfa",
          ""},
     };
 }
@@ -175,7 +175,7 @@ TEST(VerseContextTest, RecordsOverEveryBlockSize) {
         for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                       FileReader::defaultBlockSize}) {
             SCOPED_TRACE("block size " + std::to_string(blockSize));
-            ScanOutput run = scanBooks(c.books, c.phrase, c.chapter, c.verse, blockSize);
+            ScanOutput run = scanBooks(c.books, c.phrase, blockSize);
             EXPECT_EQ(run.context, c.expected);
             EXPECT_EQ(run.context.find(endOfText), std::string::npos);
         }
@@ -207,7 +207,7 @@ TEST(VerseContextTest, VersePastTheLineBound) {
         verse1 += lineText(k);
         if (k <= VerseContext::maxLines) kept += lineText(k);
     }
-    ScanOutput run = scanBooks({{"Mateusz", "1 " + verse1 + "2 alfa\r\nkoniec\r\n3 y\r\n"}}, "alfa", "5", "");
+    ScanOutput run = scanBooks({{"Mateusz", chapter(5) + "1 " + verse1 + "2 alfa\r\nkoniec\r\n3 y\r\n"}}, "alfa");
     EXPECT_EQ(run.context, refLine("Mateusz.5,1") + kept + crlf + refLine("Mateusz.5,2") + "alfa\r\nkoniec\r\n" + crlf);
 }
 
@@ -289,7 +289,7 @@ TEST(VerseContextCorpusTest, OneRecordPerVerseWithTheName) {
         books.push_back({name.str(), readWhole(path)});
     }
 
-    ScanOutput run = scanBooks(books, "Jezus", "", "");
+    ScanOutput run = scanBooks(books, "Jezus");
     const std::vector<std::string> refs = listedReferences(run.list);
     ASSERT_EQ(static_cast<std::int64_t>(refs.size()), run.total);
     ASSERT_GT(run.total, 0);
