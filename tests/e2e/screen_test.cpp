@@ -68,6 +68,14 @@ TEST(PhraseField, PolishLettersGoIntoTheFileAsCodePage852) {
         {"Ctrl+L for a capital", "\x0c" "aska", "\xc5\x81" "aska", "\x9d" "aska"},
         {"Alt+l for a small letter", "\x1bl" "aska", "\xc5\x82" "aska", "\x88" "aska"},
         {"Alt and Ctrl mixed", "\x1b" "a\x0c", "\xc4\x85\xc5\x81", "\xa5\x9d"},
+        // The terminal's own uses of these keys (interrupt, flow control,
+        // suspend, discard) must not take them.
+        {"all nine capitals on Ctrl", "\x01\x03\x05\x0c\x0e\x0f\x13\x1a\x18",
+         "\xc4\x84\xc4\x86\xc4\x98\xc5\x81\xc5\x83\xc3\x93\xc5\x9a\xc5\xb9\xc5\xbb",
+         "\xa4\x8f\xa8\x9d\xe3\xe0\x97\x8d\xbd"},
+        {"all nine small letters on Alt", "\x1b" "a\x1b" "c\x1b" "e\x1bl\x1bn\x1bo\x1bs\x1bz\x1bx",
+         "\xc4\x85\xc4\x87\xc4\x99\xc5\x82\xc5\x84\xc3\xb3\xc5\x9b\xc5\xba\xc5\xbc",
+         "\xa5\x86\xa9\x88\xe4\xa2\x98\xab\xbe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
