@@ -163,10 +163,10 @@ TEST(ErrorStop, ReportsTheDosErrorAndExitsWithIt) {
     }
 }
 
-// With the keys on a pipe, the end of the input is a console failure: error
-// 162 wherever the program waits for a key. Result files closed before the
-// last wait are complete.
-TEST(EndOfInput, StopsWith162) {
+// With the keys on a pipe, the end of the input is a console failure (error
+// 162) wherever the program waits for a key; at the wait for Enter after the
+// summary it counts as that Enter, and the run ends normally.
+TEST(EndOfInput, StopsWith162AtAKeyAndEndsTheFinalWait) {
     ScratchDir fullDir;
     prepareWorkDir(fullDir.path(), sampleDir());
     PipeRun full = runWithPipe(shortEdition().program, fullDir.path(), "droga\rwynik\r\r");
@@ -176,26 +176,27 @@ TEST(EndOfInput, StopsWith162) {
     struct Case {
         const char* name;
         const char* keys;
-        bool listWritten;
+        int status;
     };
     const Case cases[] = {
-        {"nothing typed", "", false},
-        {"inside the phrase", "dro", false},
-        {"at the name prompt", "droga\r", false},
-        {"at the wait after the summary", "droga\rwynik\r", true},
+        {"nothing typed", "", 162},
+        {"inside the phrase", "dro", 162},
+        {"at the name prompt", "droga\r", 162},
+        {"at the wait after the summary", "droga\rwynik\r", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         prepareWorkDir(dir.path(), sampleDir());
         PipeRun run = runWithPipe(shortEdition().program, dir.path(), c.keys);
-        EXPECT_EQ(run.status, 162) << renderScreen(run.output);
         std::string screen = renderScreen(run.output);
-        EXPECT_NE(screen.find("Runtime error 162 at "), std::string::npos) << screen;
-        if (c.listWritten) {
-            EXPECT_EQ(readBytes(dir.path() / "slownik/dat/wynik.dat"), fullList);
-        } else {
+        EXPECT_EQ(run.status, c.status) << screen;
+        if (c.status == 162) {
+            EXPECT_NE(screen.find("Runtime error 162 at "), std::string::npos) << screen;
             EXPECT_FALSE(std::filesystem::exists(dir.path() / "slownik/dat/wynik.dat"));
+        } else {
+            EXPECT_EQ(screen.find("Runtime error"), std::string::npos) << screen;
+            EXPECT_EQ(readBytes(dir.path() / "slownik/dat/wynik.dat"), fullList);
         }
     }
 }
