@@ -161,15 +161,18 @@ TEST_F(SearchDriverTest, ExistingFileQuestion) {
         DosFileSystem files(scratch.path().string());
         EXPECT_EQ(SearchDriver(c.edition, keys, files).run(), 0);
         EXPECT_EQ(scratch.readFile("slownik/dat/" + c.datName + ".dat"), c.expectedDat);
-        if (c.datName != "wynik") EXPECT_EQ(scratch.readFile("slownik/dat/wynik.dat"), c.oldDat);
+        if (c.datName != "wynik") {
+            EXPECT_EQ(scratch.readFile("slownik/dat/wynik.dat"), c.oldDat);
+        }
 
         std::string question = keys.screen().rowText(4);
         question.erase(question.find_last_not_of(' ') + 1);
         const std::string shortQuestion = "Czy dopisacac informacje o wyrazeniu do podanego pliku t/n/z";
         EXPECT_EQ(question, c.edition == Edition::Short ? shortQuestion : shortQuestion + " ?");
         EXPECT_EQ(keys.screen().rowText(3).substr(0, 24), "Taki plik juz istnieje. ");
-        if (c.edition == Edition::Extended)
+        if (c.edition == Edition::Extended) {
             EXPECT_EQ(keys.screen().rowText(5).substr(0, 40), "   z - kasowanie starej zawartosci pliku");
+        }
     }
 }
 
