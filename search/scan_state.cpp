@@ -1,14 +1,24 @@
 #include "search/scan_state.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 VerseRef makeVerseRef(const ScanState& state) {
-    // Appending into the 18-byte string drops whatever does not fit, which is
-    // the cut of the whole text to its first 18 bytes.
-    VerseRef ref;
-    ref.append(state.bookName);
-    ref.push_back('.');
-    ref.append(state.chapter);
-    ref.push_back(',');
-    ref.append(state.verse);
-    ref.append(std::string_view("                       "));  // one space and 22 more
-    return ref;
+    // The text is at most 18 bytes after the cut, and padding fills the rest,
+    // so it is built in place: this runs once for every hit.
+    char text[VerseRef::capacity];
+    std::memset(text, ' ', sizeof text);
+    std::size_t used = 0;
+    auto put = [&](std::string_view part) {
+        const std::size_t n = std::min(part.size(), sizeof text - used);
+        std::memcpy(text + used, part.data(), n);
+        used += n;
+    };
+    put(state.bookName);
+    put(".");
+    put(state.chapter);
+    put(",");
+    put(state.verse);
+    return VerseRef(std::string_view(text, sizeof text));
 }

@@ -210,9 +210,13 @@ struct RecordingContext {
     std::string marker;     // captureMarker
     std::string boundaries; // chapter,verse as they stood at each verse boundary, pending as + or -
     int bookEnds = 0;
+    int plainMisuses = 0;   // bytes handed over in bulk that change what is captured
 
     void captureMain(std::uint8_t c) { main.push_back(static_cast<char>(c)); }
-    void capturePlain(std::span<const std::uint8_t> bytes) { main.append(bytes.begin(), bytes.end()); }
+    void capturePlain(std::span<const std::uint8_t> bytes) {
+        for (std::uint8_t c : bytes) plainMisuses += c == '@' || c == '$' || c == '&' || c == '\n' || c == 26;
+        main.append(bytes.begin(), bytes.end());
+    }
     void captureMarker(std::uint8_t c) { marker.push_back(static_cast<char>(c)); }
     void verseBoundary(ScanState& s) {
         boundaries += "[" + s.chapter.str() + "," + s.verse.str() + (s.pending ? "+" : "-") + "]";
@@ -244,6 +248,8 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
          "ROZDZIA\x9D 2\r\nx", "x", "R\nx\x1A", "OZDZIA", "[,-]{2,+}"},
         {"a broken marker: the breaking byte goes to the marker step", "1 aRXb RRz", "b",
          "1aRb Rz\x1A", "XR", "[,-]{,1+}"},
+        {"exclusion bytes and line ends reach the context one at a time", "1 a$b&c\r\nd@e\r\n", "q",
+         "1a$b&c\r\nd@e\r\n\x1A", "", "[,-]{,1-}"},
     };
     for (const HookCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +268,7 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
             EXPECT_EQ(context.marker, c.marker);
             EXPECT_EQ(context.boundaries, c.boundaries);
             EXPECT_EQ(context.bookEnds, 1);
+            EXPECT_EQ(context.plainMisuses, 0);
         }
     }
 }
