@@ -2,6 +2,7 @@
 // A byte string of fixed capacity, as the program's texts are: storing a
 // longer value keeps the first Capacity bytes and drops the rest, silently.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,17 +26,16 @@ public:
 
     constexpr void assign(std::string_view text) {
         length_ = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
-        for (std::size_t i = 0; i < length_; ++i) bytes_[i] = text[i];
+        std::copy_n(text.data(), length_, bytes_.data());
     }
 
     constexpr void clear() { length_ = 0; }
 
     // Appends what fits; the rest is dropped.
     constexpr void append(std::string_view text) {
-        for (char c : text) {
-            if (length_ == Capacity) return;
-            bytes_[length_++] = c;
-        }
+        const std::size_t n = text.size() < Capacity - length_ ? text.size() : Capacity - length_;
+        std::copy_n(text.data(), n, bytes_.data() + length_);
+        length_ = static_cast<std::uint8_t>(length_ + n);
     }
     constexpr void push_back(char c) {
         if (length_ < Capacity) bytes_[length_++] = c;

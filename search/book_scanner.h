@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/file_reader.h"
 #include "search/context_hooks.h"
 #include "search/reference_list.h"
@@ -46,19 +50,60 @@ inline StopBytes stopBytes(const Text& phrase, bool withContext) {
     return stops;
 }
 
+// The stop bytes again, in the form the 16-byte search below compares with:
+// the single bytes besides the digits (at most seven), each broadcast.
+struct StopVectors {
+#if defined(__SSE2__)
+    __m128i single[7];
+    int count = 0;
+#endif
+};
+
+inline StopVectors stopVectors(const StopBytes& stops) {
+    StopVectors v;
+#if defined(__SSE2__)
+    for (int b = 0; b < 256; ++b)
+        if (stops[b] && !isDigit(static_cast<std::uint8_t>(b)) && v.count < 7)
+            v.single[v.count++] = _mm_set1_epi8(static_cast<char>(b));
+#else
+    (void)stops;
+#endif
+    return v;
+}
+
+// The offset of the first stop byte in p[0..n), or n. Sixteen bytes at a
+// time where the processor allows; the table decides the rest.
+inline std::size_t findStop(const std::uint8_t* p, std::size_t n, const StopBytes& stops,
+                            const StopVectors& vectors) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // A digit is a byte whose distance above '0' is at most 9.
+        const __m128i fromZero = _mm_sub_epi8(bytes, zero);
+        __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, nine), fromZero);
+        for (int k = 0; k < vectors.count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, vectors.single[k]));
+        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+#else
+    (void)vectors;
+#endif
+    while (i < n && !stops[p[i]]) ++i;
+    return i;
+}
+
 // At an attempt start: takes the buffered bytes up to the next stop byte,
 // leaving the state as the main step would after failing on each of them.
 template <class Context>
-inline void skipPlain(ScanState& s, FileReader& book, const StopBytes& stops, Context& context) {
+inline void skipPlain(ScanState& s, FileReader& book, const StopBytes& stops, const StopVectors& vectors,
+                      Context& context) {
     const std::span<const std::uint8_t> bytes = book.buffered();
-    const std::uint8_t* p = bytes.data();
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i + 4 <= n && !(stops[p[i]] | stops[p[i + 1]] | stops[p[i + 2]] | stops[p[i + 3]])) i += 4;
-    while (i < n && !stops[p[i]]) ++i;
+    const std::size_t i = findStop(bytes.data(), bytes.size(), stops, vectors);
     if (i == 0) return;
     if constexpr (Context::active) context.capturePlain(bytes.first(i));
-    s.ch = p[i - 1];
+    s.ch = bytes[i - 1];
     s.notDigit = 1;
     book.advance(i);
 }
@@ -133,6 +178,7 @@ void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& 
     // An empty phrase makes every attempt a hit, so no byte may be passed over.
     const bool canSkip = !s.phrase.empty();
     const StopBytes stops = stopBytes(s.phrase, Context::active);
+    const StopVectors vectors = stopVectors(stops);
     const std::size_t phraseEnd = s.phrase.size() + 1;
 
     for (;;) {
@@ -141,7 +187,7 @@ void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& 
         s.markerPos = 1;
         s.matched.clear();
         s.phrasePos = 1;
-        if (canSkip) skipPlain(s, book, stops, context);
+        if (canSkip) skipPlain(s, book, stops, vectors, context);
 
         // An attempt runs across verse numbers and headings: matched and
         // phrasePos are left alone there.

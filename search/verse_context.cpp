@@ -4,13 +4,8 @@
 
 namespace {
 
-constexpr std::uint8_t lineFeed = 10;
-constexpr std::uint8_t carriageReturn = 13;
-constexpr std::uint8_t endOfText = 26;
 constexpr std::string_view crLf = "\r\n";
 constexpr std::string_view headerRule = "{*************************}\r\n";
-
-constexpr bool isExclusion(std::uint8_t c) { return c == '@' || c == '$' || c == '&'; }
 
 }  // namespace
 
@@ -37,60 +32,6 @@ void VerseContext::resetContext() {
     capture_ = true;
     full_ = false;
     endMarkLine_ = 0;
-}
-
-void VerseContext::append(std::string_view bytes) {
-    if (full_ || bytes.empty()) return;
-    Line& line = lines_[lineIndex_ - 1];
-    std::size_t room = Line::capacity - line.size();
-    if (room == 0) return;
-    line.append(bytes.substr(0, std::min(room, bytes.size())));
-    endMarkLine_ = 0;
-}
-
-void VerseContext::nextLine() {
-    if (full_) return;
-    if (lineIndex_ == maxLines) {
-        full_ = true;
-        return;
-    }
-    ++lineIndex_;
-    usedLines_ = std::max(usedLines_, lineIndex_);
-}
-
-void VerseContext::captureMain(std::uint8_t ch) {
-    if (isExclusion(ch)) capture_ = false;
-    if (capture_) {
-        if (ch == endOfText) {
-            // Kept out of the copy: in the context file it would cut the file
-            // there at a later appending run. It still ends its line as a
-            // non-digit would, which the flush must know.
-            if (!full_ && lines_[lineIndex_ - 1].size() < Line::capacity) endMarkLine_ = lineIndex_;
-        } else {
-            const char c = static_cast<char>(ch);
-            append(std::string_view(&c, 1));
-        }
-        if (ch == lineFeed) nextLine();
-    }
-    if (ch == lineFeed) capture_ = true;
-}
-
-void VerseContext::capturePlain(std::span<const std::uint8_t> bytes) {
-    // None of these bytes changes capture or the line, so the step per byte
-    // comes down to appending what still fits on the current line.
-    if (!capture_) return;
-    append(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-void VerseContext::captureMarker(std::uint8_t ch) {
-    if (!capture_) return;
-    if (ch == endOfText) {
-        if (!full_ && lines_[lineIndex_ - 1].size() < Line::capacity) endMarkLine_ = lineIndex_;
-        return;
-    }
-    const char c = static_cast<char>(ch);
-    append(std::string_view(&c, 1));
-    if (ch == carriageReturn) nextLine();
 }
 
 void VerseContext::flush(const ScanState& state) {

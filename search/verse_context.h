@@ -2,6 +2,7 @@
 // The copy of the verse being read, and the context file that receives it
 // for every verse holding a hit: the verse's reference, then its text.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -24,7 +25,12 @@ public:
     // The hooks of context_hooks.h.
     void resetContext();
     void captureMain(std::uint8_t ch);
-    void capturePlain(std::span<const std::uint8_t> bytes);
+    // Inline: the scanner hands over most of the text this way.
+    void capturePlain(std::span<const std::uint8_t> bytes) {
+        // None of these bytes changes capture or the line, so the step per
+        // byte comes down to appending what still fits on the current line.
+        if (capture_) append(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
     void captureMarker(std::uint8_t ch);
     void verseBoundary(ScanState& state);
     void endOfBook(ScanState& state);
@@ -39,7 +45,18 @@ public:
 private:
     using Line = BoundedString<70>;
 
-    void append(std::string_view bytes);
+    static constexpr std::uint8_t lineFeed = 10;
+    static constexpr std::uint8_t carriageReturn = 13;
+    static constexpr std::uint8_t endOfText = 26;
+    static constexpr bool isExclusion(std::uint8_t c) { return c == '@' || c == '$' || c == '&'; }
+
+    void append(std::string_view bytes) {
+        if (full_ || bytes.empty()) return;
+        Line& line = lines_[lineIndex_ - 1];
+        if (line.size() == Line::capacity) return;
+        line.append(bytes);  // keeps what fits
+        endMarkLine_ = 0;
+    }
     void nextLine();
 
     FileWriter& file_;
@@ -52,3 +69,43 @@ private:
     // (0 = none): the flush must not take that line for one ending in a digit.
     std::uint16_t endMarkLine_ = 0;
 };
+
+// Inline: the scanner calls these for every byte it does not pass over in bulk.
+
+inline void VerseContext::nextLine() {
+    if (full_) return;
+    if (lineIndex_ == maxLines) {
+        full_ = true;
+        return;
+    }
+    ++lineIndex_;
+    usedLines_ = std::max(usedLines_, lineIndex_);
+}
+
+inline void VerseContext::captureMain(std::uint8_t ch) {
+    if (isExclusion(ch)) capture_ = false;
+    if (capture_) {
+        if (ch == endOfText) {
+            // Kept out of the copy: in the context file it would cut the file
+            // there at a later appending run. It still ends its line as a
+            // non-digit would, which the flush must know.
+            if (!full_ && lines_[lineIndex_ - 1].size() < Line::capacity) endMarkLine_ = lineIndex_;
+        } else {
+            const char c = static_cast<char>(ch);
+            append(std::string_view(&c, 1));
+        }
+        if (ch == lineFeed) nextLine();
+    }
+    if (ch == lineFeed) capture_ = true;
+}
+
+inline void VerseContext::captureMarker(std::uint8_t ch) {
+    if (!capture_) return;
+    if (ch == endOfText) {
+        if (!full_ && lines_[lineIndex_ - 1].size() < Line::capacity) endMarkLine_ = lineIndex_;
+        return;
+    }
+    const char c = static_cast<char>(ch);
+    append(std::string_view(&c, 1));
+    if (ch == carriageReturn) nextLine();
+}
