@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/scratch_dir.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -87,20 +89,6 @@ private:
     std::optional<int> status_;
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
-};
-
-// A scratch directory, removed with everything in it afterwards.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
 };
 
 // Whole-file helpers.

@@ -16,7 +16,7 @@
 #include "platform/file_reader.h"
 #include "platform/file_writer.h"
 #include "dos_error_print.h"
-#include "temp_dir.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/keys.h"
 #include "platform/memory_console.h"
-#include "tests/search/temp_dir.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ protected:
         return text;
     }
 
-    TempDir dir;
+    ScratchDir dir;
     RecordingConsole console;
 };
 
@@ -150,7 +150,7 @@ TEST_F(SearchDriverTest, ExistingFileQuestion) {
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir scratch;
+        ScratchDir scratch;
         scratch.makeDir("slownik/dat");
         scratch.makeDir("slownik/wrs");
         scratch.writeFile("Mateusz.txt", mateusz);
@@ -230,7 +230,7 @@ TEST(SearchDriverFailures, StopWithTheReportAndLeaveTheFilesAsTheySay) {
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir scratch;
+        ScratchDir scratch;
         for (const std::string& d : c.dirs) scratch.makeDir(d);
         for (const auto& [path, bytes] : c.files) scratch.writeFile(path, bytes);
         RecordingConsole keys;

@@ -1,5 +1,5 @@
 #pragma once
-// A scratch directory under /tmp for one test, removed with everything in it
+// A scratch directory for one test, removed with everything in it
 // afterwards, and whole-file helpers for it.
 
 #include <cstdlib>
@@ -11,7 +11,7 @@
 class ScratchDir {
 public:
     ScratchDir() {
-        std::string pattern = "/tmp/ntsearch-files-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / "ntsearch-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         path_ = pattern;
     }
