@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -202,11 +203,29 @@ TEST_F(DosFileSystemTest, FailedOpensGiveTheDosNumber) {
 }
 
 TEST_F(DosFileSystemTest, ReadOnlyFileIsAccessDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write to any file";
     dir.writeFile("ro.dat", "kept");
     ::chmod(dir.at("ro.dat").c_str(), 0444);
-    EXPECT_EQ(openWith(fs, Op::Create, "ro.dat"), DosError::AccessDenied);
-    EXPECT_EQ(openWith(fs, Op::Append, "ro.dat"), DosError::AccessDenied);
+    auto bothDenied = [&] {
+        return openWith(fs, Op::Create, "ro.dat") == DosError::AccessDenied &&
+               openWith(fs, Op::Append, "ro.dat") == DosError::AccessDenied;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(bothDenied());
+    } else {
+        // Root may write to any file: the opens are made by a child that
+        // has become an ordinary user.
+        ::chmod(dir.path().c_str(), 0755);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            ::_exit(!dropped ? 2 : bothDenied() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not both access denied; 2: could not become an ordinary user";
+    }
     EXPECT_EQ(dir.readFile("ro.dat"), "kept");
 }
 
