@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/screen_buffer.h"
 
 class Console {
@@ -36,6 +37,9 @@ public:
     // The screen as it stands now.
     virtual const ScreenBuffer& screen() const = 0;
 };
+
+// The failure of a key read once the input has ended (keys on a pipe).
+inline DosFailure endOfInputFailure() { return DosFailure{DosError::GeneralFailure, "key read: end of input"}; }
 
 namespace Attr {
 constexpr std::uint8_t Normal = 15;  // bright white on black

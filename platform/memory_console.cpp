@@ -41,7 +41,7 @@ void MemoryConsole::write(std::string_view text) {
 
 std::uint8_t MemoryConsole::readKey() {
     breakCheck();
-    if (keys_.empty()) throw DosFailure{DosError::GeneralFailure, "key read: end of input"};
+    if (keys_.empty()) throw endOfInputFailure();
     if (breakCountdown_ > 0) --breakCountdown_;
     std::uint8_t key = keys_.front();
     keys_.pop_front();

@@ -302,7 +302,7 @@ void TerminalConsole::write(std::string_view text) {
 std::uint8_t TerminalConsole::readKey() {
     state_->breakCheck();
     if (auto key = state_->nextKey()) return *key;
-    throw DosFailure{DosError::GeneralFailure, "key read: end of input"};
+    throw endOfInputFailure();
 }
 
 void TerminalConsole::readLine() {

@@ -69,8 +69,5 @@ void VerseContext::verseBoundary(ScanState& state) {
     resetContext();
 }
 
-void VerseContext::endOfBook(ScanState& state) {
-    if (state.pending) flush(state);
-    state.pending = false;
-    resetContext();
-}
+// A book's end closes its last verse like the next verse number would.
+void VerseContext::endOfBook(ScanState& state) { verseBoundary(state); }

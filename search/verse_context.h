@@ -58,6 +58,7 @@ private:
         endMarkLine_ = 0;
     }
     void nextLine();
+    void markEndOfText();
 
     FileWriter& file_;
     std::vector<Line> lines_;        // line k of the copy is lines_[k - 1]
@@ -82,14 +83,18 @@ inline void VerseContext::nextLine() {
     usedLines_ = std::max(usedLines_, lineIndex_);
 }
 
+// The end-of-text byte is kept out of the copy: in the context file it would
+// cut the file there at a later appending run. It still ends its line as a
+// non-digit would (when it would have fitted), which the flush must know.
+inline void VerseContext::markEndOfText() {
+    if (!full_ && lines_[lineIndex_ - 1].size() < Line::capacity) endMarkLine_ = lineIndex_;
+}
+
 inline void VerseContext::captureMain(std::uint8_t ch) {
     if (isExclusion(ch)) capture_ = false;
     if (capture_) {
         if (ch == endOfText) {
-            // Kept out of the copy: in the context file it would cut the file
-            // there at a later appending run. It still ends its line as a
-            // non-digit would, which the flush must know.
-            if (!full_ && lines_[lineIndex_ - 1].size() < Line::capacity) endMarkLine_ = lineIndex_;
+            markEndOfText();
         } else {
             const char c = static_cast<char>(ch);
             append(std::string_view(&c, 1));
@@ -102,7 +107,7 @@ inline void VerseContext::captureMain(std::uint8_t ch) {
 inline void VerseContext::captureMarker(std::uint8_t ch) {
     if (!capture_) return;
     if (ch == endOfText) {
-        if (!full_ && lines_[lineIndex_ - 1].size() < Line::capacity) endMarkLine_ = lineIndex_;
+        markEndOfText();
         return;
     }
     const char c = static_cast<char>(ch);
