@@ -1,6 +1,6 @@
 // The extended edition: the reference list and the context file.
-#include "platform/dos_file_system.h"
-#include "platform/terminal_console.h"
+#include "files/dos_file_system.h"
+#include "console/terminal_console.h"
 #include "search/search_driver.h"
 
 int main() {

@@ -1,6 +1,6 @@
 // The short edition: the reference list only.
-#include "platform/dos_file_system.h"
-#include "platform/terminal_console.h"
+#include "files/dos_file_system.h"
+#include "console/terminal_console.h"
 #include "search/search_driver.h"
 
 int main() {

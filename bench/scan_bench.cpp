@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_stream.h"
-#include "platform/file_reader.h"
-#include "platform/file_writer.h"
+#include "files/byte_stream.h"
+#include "files/file_reader.h"
+#include "files/file_writer.h"
 #include "search/book_scanner.h"
 #include "search/book_table.h"
 #include "search/verse_context.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keys.h"
+#include "console/keys.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/bounded_string.h"
-#include "platform/console.h"
+#include "console/console.h"
 
 class LineEditor {
 public:

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/file_reader.h"
+#include "files/file_reader.h"
 #include "search/context_hooks.h"
 #include "search/reference_list.h"
 #include "search/scan_state.h"

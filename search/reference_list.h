@@ -2,7 +2,7 @@
 // The reference list file: one block per run, the phrase and then the
 // references of the hits, 18 bytes each, four to a line.
 
-#include "platform/file_writer.h"
+#include "files/file_writer.h"
 #include "search/scan_state.h"
 
 class ReferenceList {

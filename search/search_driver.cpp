@@ -5,9 +5,9 @@
 #include <string>
 
 #include "editor/line_editor.h"
-#include "platform/dos_error.h"
-#include "platform/file_reader.h"
-#include "platform/file_writer.h"
+#include "common/dos_error.h"
+#include "files/file_reader.h"
+#include "files/file_writer.h"
 #include "search/book_scanner.h"
 #include "search/book_table.h"
 #include "search/reference_list.h"

@@ -2,8 +2,8 @@
 // The whole of one search run: the start screen, the phrase and result name,
 // the existing-file question, the result files, the 27 books, the summary.
 
-#include "platform/console.h"
-#include "platform/dos_file_system.h"
+#include "console/console.h"
+#include "files/dos_file_system.h"
 
 enum class Edition { Extended, Short };
 

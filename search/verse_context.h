@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_writer.h"
+#include "files/file_writer.h"
 #include "search/scan_state.h"
 
 class VerseContext {

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 struct VTerm;
 struct VTermScreen;

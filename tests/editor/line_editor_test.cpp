@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/memory_console.h"
+#include "console/keys.h"
+#include "tests/support/memory_console.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "search/book_table.h"
 #include "search/verse_context.h"
-#include "tests/search/memory_streams.h"
+#include "tests/support/memory_streams.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/search/memory_streams.h"
+#include "tests/support/memory_streams.h"
 
 namespace {
 

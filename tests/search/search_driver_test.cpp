@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/memory_console.h"
-#include "tests/scratch_dir.h"
+#include "console/keys.h"
+#include "tests/support/memory_console.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "search/book_scanner.h"
 #include "search/book_table.h"
 #include "search/reference_list.h"
-#include "tests/search/memory_streams.h"
+#include "tests/support/memory_streams.h"
 
 namespace {
 

@@ -1,0 +1,54 @@
+#pragma once
+// Drawing the PC screen on an ANSI terminal, as bytes: which cells changed
+// since the last drawing, the cursor moves and colour changes to reach them,
+// and each cell's character in the terminal's character set. No I/O here;
+// the terminal console writes what these functions return.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/screen_buffer.h"
+
+// The bytes that show each code page 852 byte on the terminal. Every entry
+// is one printable character: control codes show as the PC's glyphs.
+using GlyphTable = std::array<std::string, 256>;
+
+// True for "UTF-8" however it is spelled ("utf8", "UTF8").
+bool isUtf8Codeset(std::string_view codeset);
+
+// The table for a character set as nl_langinfo(CODESET) names it. UTF-8 is
+// built directly; any other set through iconv, with '?' for a character the
+// set cannot show (and for everything beyond ASCII if iconv lacks the set).
+GlyphTable makeGlyphTable(std::string_view codeset);
+
+// What the terminal shows, as far as the console knows: the shadow that
+// lets a drawing emit only what changed.
+struct TerminalView {
+    static constexpr int cellCount = ScreenBuffer::columns * ScreenBuffer::rows;
+
+    std::array<Cell, cellCount> cells{};
+    std::array<bool, cellCount> known{};  // false: the terminal cell may hold anything
+    int attr = -1;                        // attribute whose colours are in force; -1 unknown
+    int cursorX = 0;                      // terminal cursor, 1-based; 0 unknown
+    int cursorY = 0;
+    bool autowrapOff = false;             // ESC[?7l sent
+
+    // After the terminal was cleared behind the shadow's back: every cell
+    // is drawn again.
+    void forgetCells();
+};
+
+// The SGR sequence for a PC attribute: foreground attr & 15 (8..15 bright),
+// background (attr >> 4) & 7; the blink bit is not shown.
+std::string sgrFor(std::uint8_t attr);
+
+// The bytes that bring the terminal from what `view` records to `screen`:
+// autowrap off if it is not yet (only when anything is to be sent), then each changed cell with a cursor move
+// only where the next cell is not under the cursor (a gap of up to four
+// unchanged cells is sent again instead) and a colour change only where the
+// attribute differs, then the cursor to the screen's cursor.
+// `view` is updated to what the terminal then shows. Empty when nothing
+// changed.
+std::string renderScreen(TerminalView& view, const ScreenBuffer& screen, const GlyphTable& glyphs);

@@ -1,0 +1,39 @@
+#pragma once
+// Buffered writing of a result file. Output is held until the buffer is full
+// or the file is closed; a writer destroyed without close() discards what it
+// holds, as a program stopped on an error loses its unwritten result output.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/byte_stream.h"
+
+class FileWriter {
+public:
+    static constexpr std::size_t defaultBufferSize = 16 * 1024;
+
+    FileWriter(std::unique_ptr<ByteSink> sink, std::string place,
+               std::size_t bufferSize = defaultBufferSize);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Readies the file (the cut of a file opened for appending). Throws DosFailure.
+    void begin();
+    // Throws DosFailure when a flush of the buffer fails.
+    void write(std::string_view bytes);
+    // Flushes and closes; throws DosFailure.
+    void close();
+
+private:
+    void flush();
+
+    std::unique_ptr<ByteSink> sink_;
+    std::string place_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;
+};

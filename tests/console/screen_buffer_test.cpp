@@ -1,0 +1,266 @@
+#include "console/screen_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "common/dos_error.h"
+#include "console/keys.h"
+#include "tests/support/memory_console.h"
+
+namespace {
+
+std::string trimmedRow(const ScreenBuffer& screen, int y) {
+    std::string row = screen.rowText(y);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+TEST(ScreenBufferTest, StartsBlankAtTheTopLeft) {
+    ScreenBuffer screen;
+    EXPECT_EQ(screen.cursorX(), 1);
+    EXPECT_EQ(screen.cursorY(), 1);
+    for (int y = 1; y <= ScreenBuffer::rows; ++y) {
+        for (int x = 1; x <= ScreenBuffer::columns; ++x) ASSERT_EQ(screen.cell(x, y), (Cell{' ', 7}));
+    }
+}
+
+TEST(ScreenBufferTest, WritesInTheCurrentAttribute) {
+    ScreenBuffer screen;
+    screen.gotoXY(10, 3);
+    screen.setAttribute(112);
+    screen.write("ab");
+    screen.setAttribute(15);
+    screen.write("c");
+    EXPECT_EQ(screen.cell(10, 3), (Cell{'a', 112}));
+    EXPECT_EQ(screen.cell(11, 3), (Cell{'b', 112}));
+    EXPECT_EQ(screen.cell(12, 3), (Cell{'c', 15}));
+    EXPECT_EQ(screen.cell(13, 3), (Cell{' ', 7}));
+    EXPECT_EQ(screen.cursorX(), 13);
+    EXPECT_EQ(screen.cursorY(), 3);
+}
+
+TEST(ScreenBufferTest, WrapsPastColumn80) {
+    ScreenBuffer screen;
+    screen.gotoXY(79, 3);
+    screen.write("abc");
+    EXPECT_EQ(screen.cell(79, 3).ch, 'a');
+    EXPECT_EQ(screen.cell(80, 3).ch, 'b');
+    EXPECT_EQ(screen.cell(1, 4).ch, 'c');
+    EXPECT_EQ(screen.cursorX(), 2);
+    EXPECT_EQ(screen.cursorY(), 4);
+}
+
+// Rows 1 and 2 and the last row are marked; a scroll must move each up one.
+class ScrollTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen.gotoXY(1, 1);
+        screen.write("first");
+        screen.gotoXY(1, 2);
+        screen.write("second");
+        screen.gotoXY(1, 25);
+        screen.write("last");
+        screen.setAttribute(0x1E);
+    }
+    void expectScrolledOnce() {
+        EXPECT_EQ(trimmedRow(screen, 1), "second");
+        EXPECT_EQ(trimmedRow(screen, 24).substr(0, 4), "last");
+        for (int x = 2; x <= ScreenBuffer::columns; ++x) {
+            ASSERT_EQ(screen.cell(x, 25), (Cell{' ', 0x1E})) << "the new row is blank in the current attribute";
+        }
+    }
+    ScreenBuffer screen;
+};
+
+TEST_F(ScrollTest, WritingPastTheLastCellScrollsUp) {
+    screen.gotoXY(80, 25);
+    screen.write("xy");
+    expectScrolledOnce();
+    EXPECT_EQ(screen.cell(80, 24), (Cell{'x', 0x1E}));
+    EXPECT_EQ(screen.cell(1, 25), (Cell{'y', 0x1E}));
+    EXPECT_EQ(screen.cursorX(), 2);
+    EXPECT_EQ(screen.cursorY(), 25);
+}
+
+TEST_F(ScrollTest, LineFeedOnTheLastRowScrollsAndKeepsTheColumn) {
+    screen.gotoXY(5, 25);
+    screen.write("\n");
+    expectScrolledOnce();
+    EXPECT_EQ(screen.cell(1, 25).ch, ' ');
+    EXPECT_EQ(screen.cursorX(), 5);
+    EXPECT_EQ(screen.cursorY(), 25);
+}
+
+TEST(ScreenBufferTest, ControlBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // written from column 5 of row 5, over "......" there
+        std::string row5;
+        std::string row6;
+        int cursorX, cursorY;
+    };
+    const Case cases[] = {
+        {"CR returns to column 1 and overwrites", "ab\rc", "c...ab....", "", 2, 5},
+        {"LF moves down and keeps the column", "ab\ncd", "....ab....", "      cd", 9, 6},
+        {"CR LF starts the next line", "ab\r\ncd", "....ab....", "cd", 3, 6},
+        {"BS moves left without erasing", "ab\b", "....ab....", "", 6, 5},
+        {"BS then a byte overwrites", "ab\bc", "....ac....", "", 7, 5},
+        {"BS at column 1 stays", "ab\r\b\bx", "x...ab....", "", 2, 5},
+        {"BEL shows nothing and does not move", "a\x07" "b", "....ab....", "", 7, 5},
+        {"other control bytes take a cell", "\t\x1b", "....\t\x1b....", "", 7, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenBuffer screen;
+        screen.gotoXY(1, 5);
+        screen.write("..........");
+        screen.gotoXY(5, 5);
+        screen.write(c.bytes);
+        EXPECT_EQ(trimmedRow(screen, 5), c.row5);
+        EXPECT_EQ(trimmedRow(screen, 6), c.row6);
+        EXPECT_EQ(screen.cursorX(), c.cursorX);
+        EXPECT_EQ(screen.cursorY(), c.cursorY);
+    }
+}
+
+TEST(ScreenBufferTest, GotoOffTheScreenIsIgnored) {
+    const std::pair<int, int> offScreen[] = {{0, 1}, {81, 1}, {1, 0}, {1, 26}, {-1, -1}, {0, 0}, {81, 26}};
+    for (auto [x, y] : offScreen) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        ScreenBuffer screen;
+        screen.gotoXY(10, 10);
+        screen.gotoXY(x, y);
+        EXPECT_EQ(screen.cursorX(), 10);
+        EXPECT_EQ(screen.cursorY(), 10);
+    }
+    ScreenBuffer screen;
+    screen.gotoXY(80, 25);
+    EXPECT_EQ(screen.cursorX(), 80);
+    EXPECT_EQ(screen.cursorY(), 25);
+    screen.gotoXY(1, 1);
+    EXPECT_EQ(screen.cursorX(), 1);
+    EXPECT_EQ(screen.cursorY(), 1);
+}
+
+TEST(ScreenBufferTest, ClearUsesTheCurrentAttribute) {
+    ScreenBuffer screen;
+    screen.gotoXY(30, 12);
+    screen.write("text");
+    screen.setAttribute(0x1E);
+    screen.clear();
+    EXPECT_EQ(screen.cursorX(), 1);
+    EXPECT_EQ(screen.cursorY(), 1);
+    for (int y = 1; y <= ScreenBuffer::rows; ++y) {
+        for (int x = 1; x <= ScreenBuffer::columns; ++x) ASSERT_EQ(screen.cell(x, y), (Cell{' ', 0x1E}));
+    }
+}
+
+TEST(ScreenBufferTest, RowTextHoldsAllEightyBytes) {
+    ScreenBuffer screen;
+    screen.gotoXY(3, 2);
+    screen.write("\xBE" "le");
+    EXPECT_EQ(screen.rowText(2), "  \xBE" "le" + std::string(75, ' '));
+}
+
+TEST(MemoryConsoleTest, KeysComeInTheOrderTyped) {
+    MemoryConsole console;
+    console.type("ab");
+    console.pressExtended(Scan::Home);
+    console.typeKey(Key::Enter);
+    EXPECT_EQ(console.keysLeft(), 5u);
+    EXPECT_EQ(console.readKey(), 'a');
+    EXPECT_EQ(console.readKey(), 'b');
+    EXPECT_EQ(console.readKey(), Key::Extended);
+    EXPECT_EQ(console.readKey(), Scan::Home);
+    EXPECT_EQ(console.readKey(), Key::Enter);
+    EXPECT_EQ(console.keysLeft(), 0u);
+}
+
+TEST(MemoryConsoleTest, ReadKeyOnAnEmptyScriptIsAGeneralFailure) {
+    MemoryConsole console;
+    console.type("a");
+    console.readKey();
+    try {
+        console.readKey();
+        FAIL() << "no DosFailure";
+    } catch (const DosFailure& failure) {
+        EXPECT_EQ(static_cast<int>(failure.error), 162);
+    }
+}
+
+TEST(MemoryConsoleTest, BreakAfterKeysFiresOnTheNextOperation) {
+    MemoryConsole console;
+    console.type("abcdef");
+    console.gotoXY(10, 3);
+    console.breakAfterKeys(2);
+    EXPECT_EQ(console.readKey(), 'a');
+    EXPECT_EQ(console.readKey(), 'b');
+    EXPECT_THROW(console.readKey(), BreakRequested);
+
+    const ScreenBuffer& screen = console.screen();
+    EXPECT_EQ(screen.cell(10, 3).ch, '^');
+    EXPECT_EQ(screen.cell(11, 3).ch, 'C');
+    EXPECT_EQ(screen.cursorX(), 1);
+    EXPECT_EQ(screen.cursorY(), 4);
+    EXPECT_EQ(console.keysLeft(), 0u) << "pending keys are discarded";
+
+    // The break is delivered once; the console then works on.
+    console.type("z");
+    EXPECT_EQ(console.readKey(), 'z');
+}
+
+TEST(MemoryConsoleTest, PendingBreakStopsEveryOperationBeforeItActs) {
+    struct Case {
+        const char* name;
+        std::function<void(MemoryConsole&)> operation;
+    };
+    const Case cases[] = {
+        {"write", [](MemoryConsole& c) { c.write("xyz"); }},
+        {"gotoXY", [](MemoryConsole& c) { c.gotoXY(40, 20); }},
+        {"clearScreen", [](MemoryConsole& c) { c.clearScreen(); }},
+        {"readKey", [](MemoryConsole& c) { c.readKey(); }},
+        {"readLine", [](MemoryConsole& c) { c.readLine(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryConsole console;
+        console.gotoXY(5, 7);
+        console.write("kept");
+        console.gotoXY(5, 8);
+        console.type("q\r");
+        console.breakAfterKeys(0);
+        EXPECT_THROW(c.operation(console), BreakRequested);
+        const ScreenBuffer& screen = console.screen();
+        EXPECT_EQ(trimmedRow(screen, 7), "    kept");
+        EXPECT_EQ(trimmedRow(screen, 8), "    ^C");
+        EXPECT_EQ(trimmedRow(screen, 20), "");
+        EXPECT_EQ(screen.cursorX(), 1);
+        EXPECT_EQ(screen.cursorY(), 9);
+        EXPECT_EQ(console.keysLeft(), 0u);
+    }
+}
+
+TEST(MemoryConsoleTest, ReadLineEchoesUpToEnterAndLeavesTheRest) {
+    MemoryConsole console;
+    console.gotoXY(1, 5);
+    console.type("tak\rnext");
+    console.readLine();
+    const ScreenBuffer& screen = console.screen();
+    EXPECT_EQ(trimmedRow(screen, 5), "tak");
+    EXPECT_EQ(screen.cursorX(), 1);
+    EXPECT_EQ(screen.cursorY(), 6);
+    EXPECT_EQ(console.keysLeft(), 4u);
+
+    // The end of the script counts as Enter.
+    console.readLine();
+    EXPECT_EQ(trimmedRow(screen, 6), "next");
+    EXPECT_EQ(screen.cursorX(), 1);
+    EXPECT_EQ(screen.cursorY(), 7);
+    EXPECT_EQ(console.keysLeft(), 0u);
+    EXPECT_NO_THROW(console.readLine());
+    EXPECT_EQ(screen.cursorY(), 8);
+}
+
+}  // namespace

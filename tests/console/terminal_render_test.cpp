@@ -1,0 +1,206 @@
+#include "console/terminal_render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "common/code_page.h"
+
+namespace {
+
+// The text of rendered output with every escape sequence taken out.
+std::string withoutSequences(std::string_view out) {
+    std::string text;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '\x1b') {
+            text += out[i];
+            continue;
+        }
+        // ESC [ parameters final
+        i += 2;
+        while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7E)) ++i;
+    }
+    return text;
+}
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class TerminalRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The first drawing covers every cell; later ones show the changes.
+        renderScreen(view, screen, glyphs);
+    }
+    std::string render() { return renderScreen(view, screen, glyphs); }
+
+    GlyphTable glyphs = makeGlyphTable("UTF-8");
+    ScreenBuffer screen;
+    TerminalView view;
+};
+
+TEST(TerminalRenderFirstTest, FirstDrawingCoversEveryCellWithAutowrapOff) {
+    GlyphTable glyphs = makeGlyphTable("UTF-8");
+    ScreenBuffer screen;
+    screen.gotoXY(5, 7);
+    TerminalView view;
+    std::string out = renderScreen(view, screen, glyphs);
+    EXPECT_EQ(out.rfind("\x1b[?7l", 0), 0u) << "autowrap goes off before anything is drawn";
+    EXPECT_EQ(withoutSequences(out), std::string(ScreenBuffer::columns * ScreenBuffer::rows, ' '));
+    EXPECT_EQ(occurrences(out, "\x1b[37;40m"), 1u) << "one attribute, one colour change";
+    EXPECT_EQ(out.substr(out.size() - 6), "\x1b[7;5H") << "the cursor ends where the screen has it";
+    EXPECT_EQ(renderScreen(view, screen, glyphs), "") << "a second drawing of the same screen sends nothing";
+}
+
+TEST_F(TerminalRenderTest, ChangedCellIsAllThatIsSent) {
+    screen.gotoXY(10, 5);
+    screen.write("x");
+    EXPECT_EQ(render(), "\x1b[5;10Hx");
+    EXPECT_EQ(render(), "");
+}
+
+TEST_F(TerminalRenderTest, ColourChangesOnlyWhereTheAttributeChanges) {
+    screen.gotoXY(1, 3);
+    screen.setAttribute(112);
+    screen.write("abcde");
+    screen.setAttribute(15);
+    screen.write("fg");
+    EXPECT_EQ(render(), "\x1b[3H\x1b[30;47mabcde\x1b[97;40mfg");
+    // The same attribute as the last cell drawn: no colour change.
+    screen.gotoXY(1, 4);
+    screen.write("h");
+    EXPECT_EQ(render(), "\x1b[4Hh");
+}
+
+TEST_F(TerminalRenderTest, CursorMovesOverUnchangedCellsAndToTheScreenCursor) {
+    screen.gotoXY(10, 1);
+    screen.write("a");
+    screen.gotoXY(15, 1);
+    screen.write("b");
+    screen.gotoXY(30, 1);
+    screen.write("c");
+    screen.gotoXY(40, 12);
+    // Four blanks are shorter than a move; the longer gaps are not.
+    EXPECT_EQ(render(), "\x1b[1;10Ha    b\x1b[1;30Hc\x1b[12;40H");
+    // Only the cursor moved.
+    screen.gotoXY(1, 25);
+    EXPECT_EQ(render(), "\x1b[25H");
+}
+
+TEST_F(TerminalRenderTest, LastColumnNeverReliesOnWrapping) {
+    screen.gotoXY(80, 1);
+    screen.write("xy");  // the buffer wraps: y goes to row 2, column 1
+    EXPECT_EQ(render(), "\x1b[1;80Hx\x1b[2Hy");
+}
+
+TEST_F(TerminalRenderTest, ForgottenCellsAreDrawnAgain) {
+    view.forgetCells();
+    std::string out = render();
+    EXPECT_EQ(withoutSequences(out), std::string(ScreenBuffer::columns * ScreenBuffer::rows, ' '));
+    EXPECT_EQ(occurrences(out, "\x1b[?7l"), 0u) << "autowrap is already off";
+}
+
+TEST_F(TerminalRenderTest, ControlBytesShowAsGlyphsNeverRaw) {
+    // Every byte a cell can hold (CR, LF, BS and BEL move the cursor instead).
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        if (b != 7 && b != 8 && b != 10 && b != 13) all += static_cast<char>(b);
+    screen.gotoXY(1, 2);
+    screen.setAttribute(0x1F);  // so that no cell stays as it was
+    screen.write(all);
+    std::string out = render();
+    std::string expected;
+    for (char b : all) appendUtf8(expected, cp852Glyph(static_cast<std::uint8_t>(b)));
+    std::string text = withoutSequences(out);
+    EXPECT_EQ(text, expected);
+    for (char c : text) {
+        auto b = static_cast<unsigned char>(c);
+        ASSERT_FALSE(b < 0x20 || b == 0x7F) << "raw control byte " << int(b);
+    }
+    // Decoded, no character is a C1 control either.
+    EXPECT_EQ(text.find("\xc2\x80"), std::string::npos);
+    EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos);
+}
+
+TEST_F(TerminalRenderTest, PolishLettersReachTheTerminalInUtf8) {
+    screen.gotoXY(1, 1);
+    screen.write("\xa5\xbe\x9d");  // cp852 ą ż Ł, as the book texts hold them
+    std::string text = withoutSequences(render());
+    EXPECT_EQ(text, cp852ToUtf8("\xa5\xbe\x9d"));
+    EXPECT_EQ(text.substr(0, 4), "ąż");
+}
+
+TEST(TerminalColourTest, PcColoursMapToAnsi) {
+    struct Case {
+        int attr;
+        const char* sgr;
+    };
+    const Case cases[] = {
+        {15, "\x1b[97;40m"},    // bright white on black
+        {112, "\x1b[30;47m"},   // black on light grey
+        {7, "\x1b[37;40m"},     // light grey on black
+        {0x1E, "\x1b[93;44m"},  // yellow on blue
+        {0x14, "\x1b[31;44m"},  // red on blue
+        {0x43, "\x1b[36;41m"},  // cyan on red
+        {0x26, "\x1b[33;42m"},  // brown on green
+        {0x59, "\x1b[94;45m"},  // light blue on magenta
+        {0x3D, "\x1b[95;46m"},  // light magenta on cyan
+        {0xF0, "\x1b[30;47m"},  // the blink bit is not shown
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attr);
+        EXPECT_EQ(sgrFor(static_cast<std::uint8_t>(c.attr)), c.sgr);
+    }
+}
+
+TEST(GlyphTableTest, EveryEntryIsOnePrintableCharacter) {
+    for (const char* codeset : {"UTF-8", "ISO-8859-2", "ANSI_X3.4-1968", "NO-SUCH-SET"}) {
+        SCOPED_TRACE(codeset);
+        GlyphTable glyphs = makeGlyphTable(codeset);
+        for (int b = 0; b < 256; ++b) {
+            SCOPED_TRACE(b);
+            ASSERT_FALSE(glyphs[b].empty());
+            for (char c : glyphs[b]) {
+                auto u = static_cast<unsigned char>(c);
+                ASSERT_FALSE(u < 0x20 || u == 0x7F);
+            }
+        }
+        EXPECT_EQ(glyphs['A'], "A");
+        EXPECT_EQ(glyphs[' '], " ");
+    }
+}
+
+TEST(GlyphTableTest, OtherCharacterSetsGoThroughIconvWithAFallback) {
+    struct Case {
+        const char* codeset;
+        std::uint8_t byte;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"UTF-8", 165, "ą"},
+        {"utf8", 1, "\u263A"},
+        {"ISO-8859-2", 165, "\xb1"},  // ą
+        {"ISO-8859-2", 189, "\xaf"},  // Ż
+        {"ISO-8859-2", 1, "?"},       // no smiling face in Latin-2
+        {"ANSI_X3.4-1968", 165, "?"},
+        {"NO-SUCH-SET", 165, "?"},
+        {"NO-SUCH-SET", 'z', "z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.codeset) + " " + std::to_string(c.byte));
+        EXPECT_EQ(makeGlyphTable(c.codeset)[c.byte], c.shown);
+    }
+}
+
+TEST(GlyphTableTest, RecognisesUtf8Spellings) {
+    EXPECT_TRUE(isUtf8Codeset("UTF-8"));
+    EXPECT_TRUE(isUtf8Codeset("utf8"));
+    EXPECT_FALSE(isUtf8Codeset("ISO-8859-2"));
+    EXPECT_FALSE(isUtf8Codeset("ANSI_X3.4-1968"));
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+#include "files/dos_file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <thread>
+
+#include "common/code_page.h"
+#include "files/file_reader.h"
+#include "files/file_writer.h"
+#include "tests/support/dos_error_print.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+// Names in code page 852 bytes, as the program forms them.
+const std::string zolwCp852 = "\xBE\xA2\x88w";  // żółw
+const std::string zolwUpperUtf8 = "\u017B\u00D3\u0141W";  // ŻÓŁW
+
+class DosFileSystemTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    DosFileSystem fs{dir.path().string()};
+
+    std::string readAll(const std::string& dosPath) const {
+        std::unique_ptr<ByteSource> source;
+        EXPECT_EQ(fs.openRead(dosPath, source), DosError::None);
+        if (!source) return {};
+        FileReader reader(std::move(source), dosPath, 5);
+        std::string bytes;
+        for (;;) {
+            std::uint8_t b = reader.next();
+            if (reader.exhausted()) break;
+            bytes += static_cast<char>(b);
+        }
+        reader.close();
+        return bytes;
+    }
+
+    void append(const std::string& dosPath, const std::string& bytes) const {
+        std::unique_ptr<ByteSink> sink;
+        ASSERT_EQ(fs.openAppend(dosPath, sink), DosError::None);
+        FileWriter writer(std::move(sink), dosPath, 4);
+        writer.begin();
+        writer.write(bytes);
+        writer.close();
+    }
+};
+
+TEST_F(DosFileSystemTest, ResolvesEachComponentAsDosDoes) {
+    dir.makeDir("SLOWNIK/DAT");
+    dir.writeFile("MATEUSZ.TXT", "");
+    dir.writeFile("SLOWNIK/DAT/" + zolwUpperUtf8 + ".DAT", "");
+    dir.writeFile("BOTH.TXT", "");
+    dir.writeFile("Both.txt", "");
+    dir.writeFile("both.TXT", "");
+    dir.writeFile("\u00E4.txt", "");  // ä: not folded, so Ä does not find it
+
+    struct Case {
+        const char* name;
+        std::string dosPath;
+        std::string expected;  // relative to the root
+    } cases[] = {
+        {"existing file in another case", "Mateusz.txt", "MATEUSZ.TXT"},
+        {"directories in another case, new file as given", "slownik\\dat\\Nowy.Dat", "SLOWNIK/DAT/Nowy.Dat"},
+        {"Polish letters folded", "slownik\\DAT\\" + zolwCp852 + ".dat", "SLOWNIK/DAT/" + zolwUpperUtf8 + ".DAT"},
+        {"new Polish name in UTF-8", zolwCp852 + ".dat", "\u017C\u00F3\u0142w.dat"},
+        {"exact match preferred", "Both.txt", "Both.txt"},
+        {"no exact match: first in byte order", "bOTH.txt", "BOTH.TXT"},
+        {"letter outside the fold", "\x8E.txt", "\u00C4.txt"},
+        {"slash separates too", "slownik/dat/x", "SLOWNIK/DAT/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs.resolve(c.dosPath), dir.at(c.expected));
+    }
+}
+
+TEST_F(DosFileSystemTest, FoldsEveryPolishLetterPairBothWays) {
+    struct Pair {
+        std::uint8_t upper, lower;
+    } pairs[] = {{164, 165}, {143, 134}, {168, 169}, {157, 136}, {227, 228},
+                 {224, 162}, {151, 152}, {141, 171}, {189, 190}};
+    for (Pair p : pairs) {
+        SCOPED_TRACE(static_cast<int>(p.upper));
+        std::string upper(1, static_cast<char>(p.upper));
+        std::string lower(1, static_cast<char>(p.lower));
+        dir.writeFile(cp852ToUtf8(upper) + "u.txt", "");
+        dir.writeFile(cp852ToUtf8(lower) + "l.txt", "");
+        EXPECT_TRUE(fs.exists(lower + "u.txt"));
+        EXPECT_TRUE(fs.exists(upper + "L.TXT"));
+        EXPECT_EQ(fs.resolve(lower + "U.TXT"), dir.at(cp852ToUtf8(upper) + "u.txt"));
+    }
+}
+
+TEST_F(DosFileSystemTest, ExistenceTestFindsRegularFilesByNameOrPattern) {
+    dir.writeFile("MAT.TXT", "");
+    dir.makeDir("DIR.TXT");
+    dir.makeDir("ONLYDIRS/SUB");
+    dir.makeDir("slownik/dat");
+    dir.writeFile("slownik/dat/a.dat", "");
+    dir.writeFile("\u00E9.dat", "");  // é: no match for a pattern of another letter
+
+    struct Case {
+        const char* dosPath;
+        bool expected;
+    } cases[] = {
+        {"mat.txt", true},
+        {"MAT.TXT", true},
+        {"mat.tx", false},
+        {"dir.txt", false},  // a directory is not a file
+        {"m?t.txt", true},
+        {"m??.txt", true},
+        {"m?.txt", false},
+        {"M*", true},
+        {"*.TXT", true},
+        {"*.t?t", true},
+        {"m*t*.txt", true},
+        {"*", true},
+        {"d*", false},  // matches only a directory
+        {"onlydirs\\*", false},
+        {"x*", false},
+        {"slownik\\dat\\*.DAT", true},
+        {"SLOWNIK\\DAT\\A.DAT", true},
+        {"slownik\\*\\a.dat", false},  // wildcards only in the last component
+        {"nope\\a.dat", false},
+        {"mat.txt\\a.dat", false},
+        {"slownik\\dat\\", false},
+        {"", false},
+        {"ma<t.txt", false},
+        {"m\x01t.txt", false},
+        {"\x90.dat", false},  // É does not fold to é
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dosPath);
+        EXPECT_EQ(fs.exists(c.dosPath), c.expected);
+    }
+}
+
+enum class Op { Read, Create, Append };
+
+DosError openWith(const DosFileSystem& fs, Op op, const std::string& path) {
+    std::unique_ptr<ByteSource> source;
+    std::unique_ptr<ByteSink> sink;
+    DosError error = op == Op::Read     ? fs.openRead(path, source)
+                     : op == Op::Create ? fs.create(path, sink)
+                                        : fs.openAppend(path, sink);
+    EXPECT_EQ(error == DosError::None, source != nullptr || sink != nullptr);
+    return error;
+}
+
+TEST_F(DosFileSystemTest, FailedOpensGiveTheDosNumber) {
+    dir.makeDir("slownik/dat");
+    dir.makeDir("adir");
+    dir.writeFile("book.txt", "text");
+
+    struct Case {
+        const char* name;
+        Op op;
+        const char* dosPath;
+        DosError expected;
+    } cases[] = {
+        {"missing file", Op::Read, "nope.txt", DosError::FileNotFound},
+        {"missing file to append to", Op::Append, "slownik\\dat\\x.dat", DosError::FileNotFound},
+        {"missing directory, read", Op::Read, "nodir\\x.txt", DosError::PathNotFound},
+        {"missing directory, create", Op::Create, "slownik\\wrs\\x.wrs", DosError::PathNotFound},
+        {"missing directory, append", Op::Append, "slownik\\wrs\\x.wrs", DosError::PathNotFound},
+        {"missing directory deeper", Op::Create, "nodir\\dat\\x.dat", DosError::PathNotFound},
+        {"directory as a file, read", Op::Read, "ADIR", DosError::AccessDenied},
+        {"directory as a file, create", Op::Create, "adir", DosError::AccessDenied},
+        {"directory as a file, append", Op::Append, "adir", DosError::AccessDenied},
+        {"file as a directory, read", Op::Read, "book.txt\\x", DosError::PathNotFound},
+        {"file as a directory, create", Op::Create, "BOOK.TXT\\x", DosError::PathNotFound},
+        {"question mark", Op::Read, "b??k.txt", DosError::PathNotFound},
+        {"star", Op::Create, "slownik\\dat\\*.dat", DosError::PathNotFound},
+        {"star, append", Op::Append, "b*", DosError::PathNotFound},
+        {"quote", Op::Create, "a\"b.dat", DosError::PathNotFound},
+        {"less than", Op::Create, "a<b.dat", DosError::PathNotFound},
+        {"greater than", Op::Create, "a>b.dat", DosError::PathNotFound},
+        {"bar", Op::Create, "a|b.dat", DosError::PathNotFound},
+        {"control code", Op::Create, "a\x1f" "b.dat", DosError::PathNotFound},
+        {"refused in a directory", Op::Create, "slow|nik\\dat\\x.dat", DosError::PathNotFound},
+        {"wildcard in a directory", Op::Create, "slow*\\dat\\x.dat", DosError::PathNotFound},
+        {"doubled separator", Op::Create, "slownik\\\\dat\\x.dat", DosError::PathNotFound},
+        {"trailing separator", Op::Create, "slownik\\dat\\", DosError::PathNotFound},
+        {"empty path", Op::Read, "", DosError::PathNotFound},
+    };
+    std::size_t entries = dir.entryCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(openWith(fs, c.op, c.dosPath), c.expected);
+        EXPECT_EQ(dir.entryCount(), entries);  // a failed create leaves nothing behind
+    }
+    EXPECT_EQ(dir.readFile("book.txt"), "text");
+}
+
+TEST_F(DosFileSystemTest, ReadOnlyFileIsAccessDenied) {
+    dir.writeFile("ro.dat", "kept");
+    ::chmod(dir.at("ro.dat").c_str(), 0444);
+    auto bothDenied = [&] {
+        return openWith(fs, Op::Create, "ro.dat") == DosError::AccessDenied &&
+               openWith(fs, Op::Append, "ro.dat") == DosError::AccessDenied;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(bothDenied());
+    } else {
+        // Root may write to any file: the opens are made by a child that
+        // has become an ordinary user.
+        ::chmod(dir.path().c_str(), 0755);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            ::_exit(!dropped ? 2 : bothDenied() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not both access denied; 2: could not become an ordinary user";
+    }
+    EXPECT_EQ(dir.readFile("ro.dat"), "kept");
+}
+
+TEST(DosFileSystemDevice, FullDeviceIsDiskFull) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    DosFileSystem dev("/dev");
+    for (Op op : {Op::Create, Op::Append}) {
+        SCOPED_TRACE(op == Op::Create ? "create" : "append");
+        std::unique_ptr<ByteSink> sink;
+        ASSERT_EQ(op == Op::Create ? dev.create("FULL", sink) : dev.openAppend("full", sink), DosError::None);
+        FileWriter writer(std::move(sink), "full", 8);
+        writer.begin();
+        try {
+            writer.write("more than eight");  // the first flush fails
+            writer.close();
+            ADD_FAILURE() << "no failure reported";
+        } catch (const DosFailure& failure) {
+            EXPECT_EQ(failure.error, DosError::DiskFull);
+            EXPECT_EQ(failure.place, "write full");
+        }
+    }
+}
+
+TEST_F(DosFileSystemTest, CreateEmptiesAtOnceAndNamesAsGiven) {
+    dir.writeFile("OLD.DAT", "old content");
+    std::unique_ptr<ByteSink> sink;
+    ASSERT_EQ(fs.create("old.dat", sink), DosError::None);
+    EXPECT_EQ(dir.readFile("OLD.DAT"), "");  // before anything is written or closed
+    EXPECT_FALSE(dir.hasFile("old.dat"));
+    sink.reset();
+
+    mode_t previous = ::umask(027);
+    ASSERT_EQ(fs.create(zolwCp852 + ".DAT", sink), DosError::None);
+    ::umask(previous);
+    FileWriter writer(std::move(sink), "zolw", 3);
+    writer.write("r\xA2wnie");
+    writer.close();
+    std::string onDisk = "\u017C\u00F3\u0142w.DAT";
+    EXPECT_EQ(dir.readFile(onDisk), "r\xA2wnie");
+    struct stat info{};
+    ASSERT_EQ(::stat(dir.at(onDisk).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(readAll(zolwCp852 + ".dat"), "r\xA2wnie");
+}
+
+TEST_F(DosFileSystemTest, ReadsBackWhatWasWritten) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += static_cast<char>(i * 7 % 256);
+    std::unique_ptr<ByteSink> sink;
+    ASSERT_EQ(fs.create("Data.bin", sink), DosError::None);
+    FileWriter writer(std::move(sink), "data", 100);
+    writer.write(text);
+    writer.close();
+    EXPECT_EQ(readAll("DATA.BIN"), text);
+}
+
+TEST_F(DosFileSystemTest, AppendingCutsAtTheFirstEndMarkOfTheLast128Bytes) {
+    const std::string x128(128, 'x');
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"no mark", "abc", "abcNEW"},
+        {"empty file", "", "NEW"},
+        {"only a mark", "\x1a", "NEW"},
+        {"mark at the end", "abc\x1a", "abcNEW"},
+        {"mark before the end", "abc\x1a" "def", "abcNEW"},
+        {"several marks: the first", "a\x1a" "b\x1a" "c\x1a", "aNEW"},
+        {"mark just outside the window", "\x1a" + x128, "\x1a" + x128 + "NEW"},
+        {"mark on the window's first byte", "a\x1a" + std::string(127, 'x'), "aNEW"},
+        {"marks outside and inside", "\x1a" + x128 + "y\x1a" "z", "\x1a" + x128 + "yNEW"},
+        {"long file", std::string(5000, 'q') + "\x1a\x1a", std::string(5000, 'q') + "NEW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.writeFile("LIST.DAT", c.before);
+        append("list.dat", "NEW");
+        EXPECT_EQ(dir.readFile("LIST.DAT"), c.after);
+    }
+}
+
+TEST_F(DosFileSystemTest, CutWaitsForBeginSoAFailedSecondOpenChangesNothing) {
+    dir.makeDir("slownik/dat");
+    dir.makeDir("slownik/wrs");
+    const std::string before = "block\r\n\x1a";
+    dir.writeFile("slownik/dat/wynik.dat", before);
+
+    std::unique_ptr<ByteSink> reference;
+    std::unique_ptr<ByteSink> context;
+    ASSERT_EQ(fs.openAppend("slownik\\dat\\wynik.dat", reference), DosError::None);
+    EXPECT_EQ(dir.readFile("slownik/dat/wynik.dat"), before);
+    EXPECT_EQ(fs.openAppend("slownik\\wrs\\wynik.wrs", context), DosError::FileNotFound);
+    reference.reset();
+    EXPECT_EQ(dir.readFile("slownik/dat/wynik.dat"), before);
+
+    // Begun without a write, the cut alone is made.
+    ASSERT_EQ(fs.openAppend("SLOWNIK\\DAT\\WYNIK.DAT", reference), DosError::None);
+    EXPECT_EQ(reference->begin(), DosError::None);
+    EXPECT_EQ(reference->close(), DosError::None);
+    EXPECT_EQ(dir.readFile("slownik/dat/wynik.dat"), "block\r\n");
+}
+
+void onAlarm(int) {}
+
+// Signals arrive while open() and read() wait on a FIFO; a call that gave
+// up on EINTR would report a general failure instead of the data.
+TEST_F(DosFileSystemTest, InterruptedCallsAreRetried) {
+    ASSERT_EQ(::mkfifo(dir.at("pipe").c_str(), 0600), 0);
+    struct sigaction action{};
+    struct sigaction previous{};
+    action.sa_handler = onAlarm;  // no SA_RESTART: the calls do see EINTR
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
+
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    ::pthread_sigmask(SIG_BLOCK, &alarmOnly, nullptr);  // the writer inherits the block
+    std::string path = dir.at("pipe");
+    std::thread writer([path] {
+        ::usleep(50'000);
+        int fd = ::open(path.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        ::usleep(50'000);
+        (void)::write(fd, "abc", 3);
+        ::close(fd);
+    });
+    ::pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    itimerval every{{0, 2000}, {0, 2000}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+
+    std::unique_ptr<ByteSource> source;
+    DosError opened = fs.openRead("PIPE", source);
+    std::string got;
+    DosError readError = DosError::None;
+    if (opened == DosError::None) {
+        std::uint8_t buffer[8];
+        std::size_t n = 0;
+        do {
+            readError = source->read(buffer, sizeof buffer, n);
+            got.append(reinterpret_cast<char*>(buffer), n);
+        } while (readError == DosError::None && n > 0);
+    }
+
+    itimerval stop{};
+    ::setitimer(ITIMER_REAL, &stop, nullptr);
+    // Should the open have failed, the writer still waits for a reader.
+    int release = opened == DosError::None ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (release >= 0) ::close(release);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(opened, DosError::None);
+    EXPECT_EQ(readError, DosError::None);
+    EXPECT_EQ(got, "abc");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// In-memory ends for the file classes: a source that serves a string and a
+// sink that collects what is written, so a scan runs without touching a disk.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "files/byte_stream.h"
+#include "files/file_reader.h"
+#include "files/file_writer.h"
+
+// Serves bytes in pieces of at most the reader's block size, then the end.
+class StringSource : public ByteSource {
+public:
+    explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
+        got = std::min(capacity, bytes_.size() - pos_);
+        std::memcpy(into, bytes_.data() + pos_, got);
+        pos_ += got;
+        return DosError::None;
+    }
+    DosError close() override { return DosError::None; }
+
+private:
+    std::string bytes_;
+    std::size_t pos_ = 0;
+};
+
+// Appends everything written to a string the test owns, which outlives the sink.
+class StringSink : public ByteSink {
+public:
+    explicit StringSink(std::string& out) : out_(out) {}
+
+    DosError write(const std::uint8_t* bytes, std::size_t size) override {
+        out_.append(reinterpret_cast<const char*>(bytes), size);
+        return DosError::None;
+    }
+    DosError close() override { return DosError::None; }
+
+private:
+    std::string& out_;
+};
+
+inline FileReader readerOver(std::string bytes, std::size_t blockSize = FileReader::defaultBlockSize) {
+    return FileReader(std::make_unique<StringSource>(std::move(bytes)), "memory", blockSize);
+}
+
+// A small buffer, so that a test also crosses buffer flushes.
+inline std::unique_ptr<FileWriter> writerInto(std::string& out, std::size_t bufferSize = 64) {
+    return std::make_unique<FileWriter>(std::make_unique<StringSink>(out), "memory", bufferSize);
+}
