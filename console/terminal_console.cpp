@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "common/break_flag.h"
 #include "common/dos_error.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"
@@ -32,10 +33,7 @@ constexpr int escapeWaitMs = 100;
 
 constexpr int breakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Set by the signal handler; read and cleared only by the console.
-volatile std::sig_atomic_t breakSignalled = 0;
-
-extern "C" void onBreakSignal(int) { breakSignalled = 1; }
+extern "C" void onBreakSignal(int) { breakflag::raise(); }
 
 // The character set the terminal expects, from the environment's locale,
 // without changing the program's own locale.
@@ -204,8 +202,8 @@ void TerminalConsole::State::restoreTerminal() {
 }
 
 void TerminalConsole::State::breakCheck() {
-    if (!breakSignalled) return;
-    breakSignalled = 0;
+    if (!breakflag::pending()) return;
+    breakflag::clear();
     if (inTty) tcflush(inFd, TCIFLUSH);
     decoder.clear();
     screen.write("^C\r\n");
@@ -222,7 +220,7 @@ bool TerminalConsole::State::waitForInput(int timeoutMs) {
     for (int s : breakSignals) sigaddset(&block, s);
     for (;;) {
         sigprocmask(SIG_BLOCK, &block, &previous);
-        if (breakSignalled) {
+        if (breakflag::pending()) {
             sigprocmask(SIG_SETMASK, &previous, nullptr);
             breakCheck();
         }

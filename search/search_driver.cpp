@@ -8,7 +8,7 @@
 #include "common/dos_error.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
-#include "search/book_scanner.h"
+#include "search/book_scan.h"
 #include "search/book_table.h"
 #include "search/reference_list.h"
 #include "search/verse_context.h"
@@ -172,12 +172,7 @@ void SearchDriver::search() {
         std::unique_ptr<ByteSource> source;
         check(files_.openRead(bookPath, source), "open " + bookPath.str());
         FileReader book(std::move(source), bookPath.str());
-        if (context) {
-            scanBook(state, book, references, *context);
-        } else {
-            NoContext none;
-            scanBook(state, book, references, none);
-        }
+        scanEditionBook(state, book, references, context ? &*context : nullptr);
         book.close();
     }
 

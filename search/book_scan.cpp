@@ -1,0 +1,12 @@
+#include "search/book_scan.h"
+
+#include "search/book_scanner.h"
+
+void scanEditionBook(ScanState& state, FileReader& book, ReferenceList& list, VerseContext* context) {
+    if (context) {
+        scanBook(state, book, list, *context);
+    } else {
+        NoContext none;
+        scanBook(state, book, list, none);
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The scan of one book in either edition, written once for the driver, the
+// tests and the benchmarks: with the verse context in the extended edition,
+// without it in the short one.
+
+#include "files/file_reader.h"
+#include "search/reference_list.h"
+#include "search/scan_state.h"
+#include "search/verse_context.h"
+
+// context is null in the short edition. Throws DosFailure on a failed read or write.
+void scanEditionBook(ScanState& state, FileReader& book, ReferenceList& list, VerseContext* context);
