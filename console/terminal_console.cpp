@@ -16,6 +16,7 @@
 
 #include "common/break_flag.h"
 #include "common/dos_error.h"
+#include "console/character_set.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"
 #include "console/terminal_render.h"
@@ -132,8 +133,8 @@ struct TerminalConsole::State final : Restorable {
 };
 
 TerminalConsole::State::State(int in, int out) : inFd(in), outFd(out), inTty(isatty(in) != 0) {
-    std::string codeset = terminalCodeset();
-    decoder = KeyDecoder(isUtf8Codeset(codeset) ? KeyDecoder::Input::Utf8 : KeyDecoder::Input::EightBit);
+    std::string codeset = terminalCharacterSet(terminalCodeset());
+    decoder = makeKeyDecoder(codeset);
     glyphs = makeGlyphTable(codeset);
 
     struct sigaction action = {};
