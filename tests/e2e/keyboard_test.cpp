@@ -122,8 +122,13 @@ TEST(Locale, SingleByteLocaleTypesAndShowsItsOwnLetters) {
     ScratchDir localeDir;
     auto locales = generatedLocale(localeDir, "pl_PL.ISO-8859-2", "pl_PL", "ISO-8859-2");
     if (!locales) GTEST_SKIP() << "cannot generate pl_PL.ISO-8859-2 (localedef or the locales package missing)";
+    // glibc keeps the LOCPATH list it builds for newlocale() to the end; the
+    // leak checker of the sanitizer build is told so.
+    localeDir.writeFile("lsan.supp", "leak:__argz_add_sep\n");
     const LocaleCase latin2{"ISO-8859-2",
-                            {{"LOCPATH", locales->string()}, {"LC_ALL", "pl_PL.ISO-8859-2"}},
+                            {{"LOCPATH", locales->string()},
+                             {"LC_ALL", "pl_PL.ISO-8859-2"},
+                             {"LSAN_OPTIONS", "suppressions=" + localeDir.at("lsan.supp")}},
                             "mi\xb3o\xb6\xe6",
                             "ISO-8859-2"};
     searchInLocale(latin2, corpusDir());
