@@ -97,8 +97,8 @@ TEST_F(TerminalRenderTest, LastColumnNeverReliesOnWrapping) {
     EXPECT_EQ(render(), "\x1b[1;80Hx\x1b[2Hy");
 }
 
-TEST_F(TerminalRenderTest, ForgottenCellsAreDrawnAgain) {
-    view.forgetCells();
+TEST_F(TerminalRenderTest, CellsAreDrawnAgainAfterAClear) {
+    view.cleared();
     std::string out = render();
     EXPECT_EQ(withoutSequences(out), std::string(ScreenBuffer::columns * ScreenBuffer::rows, ' '));
     EXPECT_EQ(occurrences(out, "\x1b[?7l"), 0u) << "autowrap is already off";
