@@ -263,6 +263,9 @@ TEST_F(PtyTerminalTest, FatalSignalsAndExitGiveTheTerminalBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        struct sigaction before = {};
+        sigaction(c.signal, nullptr, &before);
+        if (c.signal != 0 && before.sa_handler != SIG_DFL) continue;  // a sanitizer's own: left alone
         readAvailable(master);
         int status = inChild([&](Console& console) {
             console.write("drawn");
