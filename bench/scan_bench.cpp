@@ -17,30 +17,15 @@
 #include "files/byte_stream.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
-#include "search/book_scanner.h"
+#include "search/book_scan.h"
 #include "search/book_table.h"
+#include "search/stop_search.h"
 #include "search/verse_context.h"
+#include "tests/support/memory_streams.h"
 
 namespace {
 
 constexpr int repeats = 100;
-
-// Serves a book held in memory, block by block, as a file would.
-class MemorySource : public ByteSource {
-public:
-    explicit MemorySource(const std::string& bytes) : bytes_(bytes) {}
-    DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
-        got = std::min(capacity, bytes_.size() - pos_);
-        std::memcpy(into, bytes_.data() + pos_, got);
-        pos_ += got;
-        return DosError::None;
-    }
-    DosError close() override { return DosError::None; }
-
-private:
-    const std::string& bytes_;
-    std::size_t pos_ = 0;
-};
 
 // Takes the result files and throws them away, counting only.
 class NullSink : public ByteSink {
@@ -79,6 +64,7 @@ const Corpus& corpus() {
     return loaded;
 }
 
+// range(0) is the SIMD level, as a number of SimdLevel.
 template <bool Extended>
 void scanCorpus(benchmark::State& bench, const char* phrase) {
     const Corpus& text = corpus();
@@ -86,6 +72,14 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         bench.SkipWithError("no corpus in NTSEARCH_CORPUS_DIR");
         return;
     }
+    const auto level = static_cast<SimdLevel>(bench.range(0));
+    if (static_cast<std::size_t>(level) >= supportedSimdLevels().size()) {
+        bench.SkipWithError("SIMD level not supported here");
+        return;
+    }
+    const SimdLevel saved = simdLevel();
+    setSimdLevel(level);
+    bench.SetLabel(simdLevelName(level));
     std::int64_t hits = 0;
     for (auto _ : bench) {
         auto listSink = std::make_unique<NullSink>();
@@ -94,7 +88,6 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         FileWriter contextFile(std::move(contextSink), "context");
         ReferenceList list(listFile);
         VerseContext verses(contextFile);
-        NoContext none;
         ScanState state;
         state.phrase = phrase;
         state.chapterMarker = "ROZDZIA";
@@ -102,18 +95,15 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         for (const auto& [name, bytes] : text.books) {
             state.bookName = Text(name);
             FileReader reader(std::make_unique<MemorySource>(bytes), name);
-            if constexpr (Extended) {
-                verses.startBook();
-                scanBook(state, reader, list, verses);
-            } else {
-                scanBook(state, reader, list, none);
-            }
+            if constexpr (Extended) verses.startBook();
+            scanEditionBook(state, reader, list, Extended ? &verses : nullptr);
         }
         list.endBlock(state);
         listFile.close();
         contextFile.close();
         hits = state.total;
     }
+    setSimdLevel(saved);
     bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations()) * static_cast<std::int64_t>(text.bytes));
     bench.counters["hits"] = static_cast<double>(hits);
 }
@@ -127,11 +117,12 @@ void extendedRzekl(benchmark::State& s) { scanCorpus<true>(s, "Rzek\x88"); }
 
 }  // namespace
 
-BENCHMARK(shortJezus)->Unit(benchmark::kMillisecond);
-BENCHMARK(shortI)->Unit(benchmark::kMillisecond);
-BENCHMARK(shortRzekl)->Unit(benchmark::kMillisecond);
-BENCHMARK(extendedJezus)->Unit(benchmark::kMillisecond);
-BENCHMARK(extendedI)->Unit(benchmark::kMillisecond);
-BENCHMARK(extendedRzekl)->Unit(benchmark::kMillisecond);
+// Each at the table loop, SSE2 and AVX2.
+BENCHMARK(shortJezus)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(shortI)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(shortRzekl)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(extendedJezus)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(extendedI)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(extendedRzekl)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

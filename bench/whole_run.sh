@@ -15,8 +15,7 @@ corpus=$(cd "${2:-$root/../shared/corpus/gdanska}" && pwd)
 repeats=100
 phrase=Jezus
 
-books=(Mateusz Marek Lukasz Jan Dzieje Rzymian 1Kor 2Kor Galacjan Efezjan Filipian Kolosan 1Tes 2Tes
-       1Tym 2Tym Tytusa Filemona Hebr Jakuba 1Piotra 2Piotra 1Jana 2Jana 3Jana Judy Obj)
+source "$root/bench/book_names.sh"
 
 data=$(mktemp -d "${TMPDIR:-/tmp}/ntsearch-run-XXXXXX")
 trap 'rm -rf "$data"' EXIT

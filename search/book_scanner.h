@@ -8,17 +8,15 @@
 #include <cstdint>
 #include <span>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "files/file_reader.h"
 #include "search/context_hooks.h"
 #include "search/reference_list.h"
 #include "search/scan_state.h"
+#include "search/stop_search.h"
 
 // Reads book to its end (26), updating state. Context is NoContext or
-// VerseContext (see context_hooks.h). Throws DosFailure on a failed read or write.
+// VerseContext (see context_hooks.h). Skips plain bytes with the search of
+// simdLevel(). Throws DosFailure on a failed read or write.
 // chapter and verse are emptied first, so text before a book's first heading
 // and verse number never carries the previous book's numbers.
 template <class Context>
@@ -28,79 +26,43 @@ namespace scanner_detail {
 
 constexpr std::uint8_t markerStart = 'R';
 
-// 1 for every byte the main step must look at itself when no attempt is under
-// way: it may start a marker, a verse number, a match, end the text, or (with
-// a context) change what the context captures. Any other byte read there
-// fails its attempt with nothing matched, so a run of them can be passed over
-// at once.
-using StopBytes = std::array<std::uint8_t, 256>;
+// The bytes the main step must look at itself when no attempt is under way,
+// besides the digits (which start verse numbers) and the phrase's first byte:
+// a marker start and the end of the text. With a context, also the bytes it
+// reacts to (Context::reactsTo). Any other byte read there fails its attempt
+// with nothing matched, so a run of them can be passed over at once.
+constexpr std::array<std::uint8_t, 2> scannerStops = {markerStart, FileReader::endOfText};
 
-inline StopBytes stopBytes(const Text& phrase, bool withContext) {
-    StopBytes stops{};
-    stops[markerStart] = 1;
-    for (std::uint8_t d = '0'; d <= '9'; ++d) stops[d] = 1;
-    stops[FileReader::endOfText] = 1;
-    if (!phrase.empty()) stops[static_cast<std::uint8_t>(phrase[0])] = 1;
-    if (withContext) {
-        stops['@'] = 1;
-        stops['$'] = 1;
-        stops['&'] = 1;
-        stops['\n'] = 1;
-    }
-    return stops;
+template <class Context>
+StopSet stopSet(const Text& phrase) {
+    static_assert(scannerStops.size() + Context::reactsTo.size() + 1 <= StopSet::maxSingles,
+                  "the stop bytes do not fit the vector search");
+    std::array<std::uint8_t, StopSet::maxSingles> bytes{};
+    std::size_t count = 0;
+    for (std::uint8_t b : scannerStops) bytes[count++] = b;
+    if constexpr (Context::active)
+        for (std::uint8_t b : Context::reactsTo) bytes[count++] = b;
+    if (!phrase.empty()) bytes[count++] = static_cast<std::uint8_t>(phrase[0]);
+    return StopSet(std::span<const std::uint8_t>(bytes.data(), count));
 }
 
-// The stop bytes again, in the form the 16-byte search below compares with:
-// the single bytes besides the digits (at most seven), each broadcast.
-struct StopVectors {
-#if defined(__SSE2__)
-    __m128i single[7];
-    int count = 0;
-#endif
-};
-
-inline StopVectors stopVectors(const StopBytes& stops) {
-    StopVectors v;
-#if defined(__SSE2__)
-    for (int b = 0; b < 256; ++b)
-        if (stops[b] && !isDigit(static_cast<std::uint8_t>(b)) && v.count < 7)
-            v.single[v.count++] = _mm_set1_epi8(static_cast<char>(b));
-#else
-    (void)stops;
-#endif
-    return v;
-}
-
-// The offset of the first stop byte in p[0..n), or n. Sixteen bytes at a
-// time where the processor allows; the table decides the rest.
-inline std::size_t findStop(const std::uint8_t* p, std::size_t n, const StopBytes& stops,
-                            const StopVectors& vectors) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i nine = _mm_set1_epi8(9);
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        // A digit is a byte whose distance above '0' is at most 9.
-        const __m128i fromZero = _mm_sub_epi8(bytes, zero);
-        __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, nine), fromZero);
-        for (int k = 0; k < vectors.count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, vectors.single[k]));
-        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+template <SimdLevel Level>
+inline std::size_t findStop(const std::uint8_t* p, std::size_t n, const StopSet& stops) {
+    if constexpr (Level == SimdLevel::Avx2) {
+        return findStopAvx2(p, n, stops);
+    } else if constexpr (Level == SimdLevel::Sse2) {
+        return findStopSse2(p, n, stops);
+    } else {
+        return findStopTable(p, n, stops);
     }
-#else
-    (void)vectors;
-#endif
-    while (i < n && !stops[p[i]]) ++i;
-    return i;
 }
 
 // At an attempt start: takes the buffered bytes up to the next stop byte,
 // leaving the state as the main step would after failing on each of them.
-template <class Context>
-inline void skipPlain(ScanState& s, FileReader& book, const StopBytes& stops, const StopVectors& vectors,
-                      Context& context) {
+template <SimdLevel Level, class Context>
+inline void skipPlain(ScanState& s, FileReader& book, const StopSet& stops, Context& context) {
     const std::span<const std::uint8_t> bytes = book.buffered();
-    const std::size_t i = findStop(bytes.data(), bytes.size(), stops, vectors);
+    const std::size_t i = findStop<Level>(bytes.data(), bytes.size(), stops);
     if (i == 0) return;
     if constexpr (Context::active) context.capturePlain(bytes.first(i));
     s.ch = bytes[i - 1];
@@ -169,16 +131,16 @@ inline void matchStep(ScanState& s) {
 
 }  // namespace scanner_detail
 
-template <class Context>
-void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& context) {
-    using namespace scanner_detail;
+namespace scanner_detail {
+
+template <SimdLevel Level, class Context>
+inline void scanAt(ScanState& state, FileReader& book, ReferenceList& list, Context& context) {
     ScanState& s = state;
     s.chapter.clear();
     s.verse.clear();
     // An empty phrase makes every attempt a hit, so no byte may be passed over.
     const bool canSkip = !s.phrase.empty();
-    const StopBytes stops = stopBytes(s.phrase, Context::active);
-    const StopVectors vectors = stopVectors(stops);
+    const StopSet stops = stopSet<Context>(s.phrase);
     const std::size_t phraseEnd = s.phrase.size() + 1;
 
     for (;;) {
@@ -187,7 +149,7 @@ void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& 
         s.markerPos = 1;
         s.matched.clear();
         s.phrasePos = 1;
-        if (canSkip) skipPlain(s, book, stops, vectors, context);
+        if (canSkip) skipPlain<Level>(s, book, stops, context);
 
         // An attempt runs across verse numbers and headings: matched and
         // phrasePos are left alone there.
@@ -210,4 +172,36 @@ void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& 
         if (s.ch == FileReader::endOfText) break;
     }
     context.endOfBook(s);
+}
+
+// One copy of the whole scan per level, each with its search inlined: the
+// vector instructions of a level run only in its own copy.
+template <class Context>
+[[gnu::flatten]] void scanTable(ScanState& s, FileReader& b, ReferenceList& l, Context& c) {
+    scanAt<SimdLevel::Table>(s, b, l, c);
+}
+#if defined(NTSEARCH_X86)
+template <class Context>
+[[gnu::flatten, gnu::target("sse2")]] void scanSse2(ScanState& s, FileReader& b, ReferenceList& l, Context& c) {
+    scanAt<SimdLevel::Sse2>(s, b, l, c);
+}
+template <class Context>
+[[gnu::flatten, gnu::target("avx2")]] void scanAvx2(ScanState& s, FileReader& b, ReferenceList& l, Context& c) {
+    scanAt<SimdLevel::Avx2>(s, b, l, c);
+}
+#endif
+
+}  // namespace scanner_detail
+
+template <class Context>
+void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& context) {
+    using namespace scanner_detail;
+#if defined(NTSEARCH_X86)
+    switch (simdLevel()) {
+        case SimdLevel::Avx2: return scanAvx2(state, book, list, context);
+        case SimdLevel::Sse2: return scanSse2(state, book, list, context);
+        case SimdLevel::Table: break;
+    }
+#endif
+    scanTable(state, book, list, context);
 }

@@ -18,10 +18,8 @@ void VerseContext::writeHeader(const Text& phrase) {
     file_.write(headerRule);
 }
 
-void VerseContext::startBook() {
-    lineIndex_ = 1;
-    full_ = false;
-}
+// The copy was emptied when the previous book ended, full mark included.
+void VerseContext::startBook() { lineIndex_ = 1; }
 
 void VerseContext::resetContext() {
     // Lines past usedLines_ were never filled since the last reset, so only

@@ -3,17 +3,25 @@
 // for every verse holding a hit: the verse's reference, then its text.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "search/scan_state.h"
 
 class VerseContext {
 public:
     static constexpr bool active = true;
+
+    // '@', '$' and '&' stop the capture up to the next LF (or verse start).
+    static constexpr std::array<std::uint8_t, 3> exclusions = {'@', '$', '&'};
+    static constexpr std::uint8_t lineFeed = 10;
+    // The bytes that change what captureMain does (see context_hooks.h).
+    static constexpr std::array<std::uint8_t, 4> reactsTo = {exclusions[0], exclusions[1], exclusions[2], lineFeed};
 
     explicit VerseContext(FileWriter& contextFile);
 
@@ -45,10 +53,11 @@ public:
 private:
     using Line = BoundedString<70>;
 
-    static constexpr std::uint8_t lineFeed = 10;
     static constexpr std::uint8_t carriageReturn = 13;
-    static constexpr std::uint8_t endOfText = 26;
-    static constexpr bool isExclusion(std::uint8_t c) { return c == '@' || c == '$' || c == '&'; }
+    static constexpr std::uint8_t endOfText = FileReader::endOfText;
+    static constexpr bool isExclusion(std::uint8_t c) {
+        return std::find(exclusions.begin(), exclusions.end(), c) != exclusions.end();
+    }
 
     void append(std::string_view bytes) {
         if (full_ || bytes.empty()) return;

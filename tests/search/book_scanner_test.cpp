@@ -1,21 +1,19 @@
 // The scanner over small texts held in memory: which occurrences are hits,
 // the chapter and verse each carries, and the reference list they make.
-// Every text is also read with tiny reader blocks and with a verse context
-// attached, which take other paths through the scanner and must agree.
+// Every text is read along every path (tiny reader blocks, whole books, each
+// SIMD level) in both editions, which take other ways through the scanner and
+// must agree.
 
 #include "search/book_scanner.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "search/book_table.h"
 #include "search/verse_context.h"
+#include "tests/search/scan_run.h"
 #include "tests/support/memory_streams.h"
 
 namespace {
@@ -23,53 +21,6 @@ namespace {
 const std::string crlf = "\r\n";
 // "ROZDZIAŁ" in code page 852, then the space before the number.
 const std::string heading = "ROZDZIA\x9D ";
-const std::vector<std::size_t> blockSizes = {1, 2, 3, 7, FileReader::defaultBlockSize};
-
-struct Book {
-    std::string name;
-    std::string text;
-};
-
-struct ScanOutput {
-    std::string list;  // the whole reference list file
-    std::int64_t total = 0;
-    ScanState state;   // as the last book left it
-};
-
-// Scans the books in order into a reference list held in memory, as the
-// driver does: one fresh state, the block written around the books.
-template <class Context = NoContext>
-ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase,
-                     std::size_t blockSize = FileReader::defaultBlockSize) {
-    ScanOutput run;
-    std::string contextBytes;
-    auto listFile = writerInto(run.list);
-    auto contextFile = writerInto(contextBytes);
-    ReferenceList list(*listFile);
-    NoContext none;
-    VerseContext verses(*contextFile);
-
-    ScanState& state = run.state;
-    state.phrase = Text(phrase);
-    state.chapterMarker = "ROZDZIA";
-    list.beginBlock(state.phrase);
-    for (const Book& book : books) {
-        state.bookName = Text(book.name);
-        FileReader reader = readerOver(book.text, blockSize);
-        if constexpr (Context::active) {
-            verses.startBook();
-            scanBook(state, reader, list, verses);
-        } else {
-            scanBook(state, reader, list, none);
-        }
-    }
-    list.endBlock(state);
-    listFile->close();
-    contextFile->close();
-    run.total = state.total;
-    return run;
-}
-
 // A reference as it stands in the list: padded to 18 characters.
 std::string ref(const std::string& text) { return text + std::string(18 - text.size(), ' '); }
 
@@ -168,24 +119,24 @@ std::vector<ScanCase> scanCases() {
 TEST(BookScannerTest, HitsAndReferencesAgreeOverEveryReadingPath) {
     for (const ScanCase& c : scanCases()) {
         SCOPED_TRACE(c.name);
-        for (std::size_t blockSize : blockSizes) {
-            SCOPED_TRACE("block size " + std::to_string(blockSize));
-            ScanOutput plain = scanBooks(c.books, c.phrase, blockSize);
-            EXPECT_EQ(plain.list, c.expected);
-            EXPECT_EQ(plain.total, c.total);
+        for (const ReadPath& path : everyPath()) {
+            SCOPED_TRACE(path.name());
             // The extended edition stops its fast path at other bytes too.
-            ScanOutput withContext = scanBooks<VerseContext>(c.books, c.phrase, blockSize);
-            EXPECT_EQ(withContext.list, c.expected);
-            EXPECT_EQ(withContext.total, c.total);
+            for (Edition edition : {Edition::Short, Edition::Extended}) {
+                SCOPED_TRACE(edition == Edition::Short ? "short edition" : "extended edition");
+                ScanOutput run = scanBooks(c.books, c.phrase, edition, path);
+                EXPECT_EQ(run.list, c.expected);
+                EXPECT_EQ(run.total, c.total);
+            }
         }
     }
 }
 
 TEST(BookScannerTest, EndsOfScanLeaveChapterAndVerseAsReadLast) {
-    ScanOutput cut = scanBooks(mateusz(heading + "1\r\n4 x\r\n" + heading), "x");
+    ScanOutput cut = scanBooks(mateusz(heading + "1\r\n4 x\r\n" + heading), "x", Edition::Short);
     EXPECT_EQ(cut.state.chapter, "");
     EXPECT_EQ(cut.state.verse, "4");
-    ScanOutput whole = scanBooks(mateusz(heading + "12\r\n4 x\r\n"), "x");
+    ScanOutput whole = scanBooks(mateusz(heading + "12\r\n4 x\r\n"), "x", Edition::Short);
     EXPECT_EQ(whole.state.chapter, "12");
     EXPECT_EQ(whole.state.verse, "4");
     EXPECT_EQ(whole.state.ch, FileReader::endOfText);
@@ -194,7 +145,7 @@ TEST(BookScannerTest, EndsOfScanLeaveChapterAndVerseAsReadLast) {
 TEST(BookScannerTest, CountsPastTheRangeOfSixteenBits) {
     const std::string text(40000, 'i');
     for (std::size_t blockSize : {std::size_t{7}, FileReader::defaultBlockSize}) {
-        ScanOutput run = scanBooks(mateusz(text), "i", blockSize);
+        ScanOutput run = scanBooks(mateusz(text), "i", Edition::Short, {blockSize, simdLevel()});
         EXPECT_EQ(run.total, 40000);
         // The phrase line, 10000 full lines of four, and the single closing line end.
         EXPECT_EQ(run.list.size(), std::size_t{3 + 10000 * (4 * 18 + 2) + 2});
@@ -205,6 +156,7 @@ TEST(BookScannerTest, CountsPastTheRangeOfSixteenBits) {
 // Records what the scanner hands to the context, byte by byte, at each point.
 struct RecordingContext {
     static constexpr bool active = true;
+    static constexpr auto reactsTo = VerseContext::reactsTo;
 
     std::string main;       // captureMain and capturePlain, in order
     std::string marker;     // captureMarker
@@ -214,7 +166,8 @@ struct RecordingContext {
 
     void captureMain(std::uint8_t c) { main.push_back(static_cast<char>(c)); }
     void capturePlain(std::span<const std::uint8_t> bytes) {
-        for (std::uint8_t c : bytes) plainMisuses += c == '@' || c == '$' || c == '&' || c == '\n' || c == 26;
+        for (std::uint8_t c : bytes)
+            plainMisuses += c == FileReader::endOfText || std::count(reactsTo.begin(), reactsTo.end(), c) > 0;
         main.append(bytes.begin(), bytes.end());
     }
     void captureMarker(std::uint8_t c) { marker.push_back(static_cast<char>(c)); }
@@ -253,8 +206,9 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
     };
     for (const HookCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (std::size_t blockSize : blockSizes) {
-            SCOPED_TRACE("block size " + std::to_string(blockSize));
+        for (const ReadPath& path : everyPath()) {
+            SCOPED_TRACE(path.name());
+            SimdLevelGuard level(path.level);
             std::string listBytes;
             auto listFile = writerInto(listBytes);
             ReferenceList list(*listFile);
@@ -262,7 +216,7 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
             ScanState state;
             state.phrase = Text(c.phrase);
             state.chapterMarker = "ROZDZIA";
-            FileReader reader = readerOver(c.text, blockSize);
+            FileReader reader = readerOver(c.text, path.blockSize == 0 ? c.text.size() : path.blockSize);
             scanBook(state, reader, list, context);
             EXPECT_EQ(context.main, c.main);
             EXPECT_EQ(context.marker, c.marker);
@@ -275,21 +229,13 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
 
 // On the real text: every chapter heading holds two Z, of which one counts.
 TEST(BookScannerTest, CorpusCountsZOncePerHeading) {
-    const std::filesystem::path dir = NTSEARCH_CORPUS_DIR;
-    if (!std::filesystem::exists(dir / "Mateusz.txt")) GTEST_SKIP() << "no corpus in " << dir;
-
-    std::vector<Book> books;
+    const std::vector<Book> books = corpusBooks();
+    if (books.empty()) GTEST_SKIP() << "no corpus in " << NTSEARCH_CORPUS_DIR;
     std::int64_t plainCount = 0;
-    for (const BookName& name : makeBookTable()) {
-        std::ifstream in(dir / (name.str() + ".txt"), std::ios::binary);
-        ASSERT_TRUE(in) << name.str();
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (char c : text) plainCount += c == 'Z';
-        books.push_back({name.str(), text});
-    }
+    for (const Book& book : books) plainCount += std::count(book.text.begin(), book.text.end(), 'Z');
     EXPECT_EQ(plainCount, 824);
-    EXPECT_EQ(scanBooks(books, "Z").total, 564);
-    EXPECT_EQ(scanBooks<VerseContext>(books, "Z").total, 564);
+    EXPECT_EQ(scanBooks(books, "Z", Edition::Short).total, 564);
+    EXPECT_EQ(scanBooks(books, "Z", Edition::Extended).total, 564);
 }
 
 }  // namespace

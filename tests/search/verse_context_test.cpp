@@ -7,17 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "search/book_scanner.h"
-#include "search/book_table.h"
-#include "search/reference_list.h"
+#include "tests/search/scan_run.h"
 #include "tests/support/memory_streams.h"
 
 namespace {
@@ -25,48 +20,10 @@ namespace {
 const std::string crlf = "\r\n";
 // "ROZDZIAŁ" in code page 852.
 const std::string heading = "ROZDZIA\x9D";
-const char endOfText = '\x1A';
+const char endOfText = static_cast<char>(FileReader::endOfText);
 
 // A reference padded to its 18 characters, then its line end: the first line of a record.
 std::string refLine(const std::string& text) { return text + std::string(18 - text.size(), ' ') + crlf; }
-
-struct Book {
-    std::string name;
-    std::string text;
-};
-
-struct ScanOutput {
-    std::string list;
-    std::string context;
-    std::int64_t total = 0;
-};
-
-// Scans the books in order as the driver does, into a reference list and a
-// context file held in memory, reading with the given block size.
-ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase,
-                     std::size_t blockSize = FileReader::defaultBlockSize) {
-    ScanOutput run;
-    auto listFile = writerInto(run.list);
-    auto contextFile = writerInto(run.context);
-    ReferenceList list(*listFile);
-    VerseContext context(*contextFile);
-
-    ScanState state;
-    state.phrase = Text(phrase);
-    state.chapterMarker = "ROZDZIA";
-    list.beginBlock(state.phrase);
-    for (const Book& book : books) {
-        context.startBook();
-        state.bookName = Text(book.name);
-        FileReader reader = readerOver(book.text, blockSize);
-        scanBook(state, reader, list, context);
-    }
-    list.endBlock(state);
-    listFile->close();
-    contextFile->close();
-    run.total = state.total;
-    return run;
-}
 
 struct ContextCase {
     const char* name;
@@ -169,15 +126,20 @@ std::vector<ContextCase> contextCases() {
     };
 }
 
-TEST(VerseContextTest, RecordsOverEveryBlockSize) {
+TEST(VerseContextTest, RecordsOverEveryReadingPath) {
     for (const ContextCase& c : contextCases()) {
         SCOPED_TRACE(c.name);
-        for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                                      FileReader::defaultBlockSize}) {
-            SCOPED_TRACE("block size " + std::to_string(blockSize));
-            ScanOutput run = scanBooks(c.books, c.phrase, blockSize);
+        const ScanOutput slow = scanBooks(c.books, c.phrase, Edition::Extended, slowPath());
+        EXPECT_EQ(slow.context, c.expected);
+        for (const ReadPath& path : everyPath()) {
+            SCOPED_TRACE(path.name());
+            const ScanOutput run = scanBooks(c.books, c.phrase, Edition::Extended, path);
             EXPECT_EQ(run.context, c.expected);
-            EXPECT_EQ(run.context.find(endOfText), std::string::npos);
+            EXPECT_EQ(run.list, slow.list);
+            // The short edition finds the same hits without the context's stops.
+            const ScanOutput plain = scanBooks(c.books, c.phrase, Edition::Short, path);
+            EXPECT_EQ(plain.list, slow.list);
+            EXPECT_EQ(plain.context, "");
         }
     }
 }
@@ -207,15 +169,24 @@ TEST(VerseContextTest, VersePastTheLineBound) {
         verse1 += lineText(k);
         if (k <= VerseContext::maxLines) kept += lineText(k);
     }
-    ScanOutput run = scanBooks({{"Mateusz", chapter(5) + "1 " + verse1 + "2 alfa\r\nkoniec\r\n3 y\r\n"}}, "alfa");
+    ScanOutput run =
+        scanBooks({{"Mateusz", chapter(5) + "1 " + verse1 + "2 alfa\r\nkoniec\r\n3 y\r\n"}}, "alfa", Edition::Extended);
     EXPECT_EQ(run.context, refLine("Mateusz.5,1") + kept + crlf + refLine("Mateusz.5,2") + "alfa\r\nkoniec\r\n" + crlf);
+
+    // A book that ends inside such a verse leaves the next book's copy whole.
+    run = scanBooks({{"Mateusz", chapter(5) + "1 " + verse1}, {"Marek", chapter(1) + "1 alfa\r\nkoniec\r\n2 y\r\n"}},
+                    "alfa", Edition::Extended);
+    EXPECT_EQ(run.context, refLine("Mateusz.5,1") + kept + crlf + refLine("Marek.1,1") + "alfa\r\nkoniec\r\n" + crlf);
 }
 
 // capturePlain is the per-byte captureMain in bulk: random text fed both
 // ways, with runs of plain bytes cut at random places, gives the same record.
 TEST(VerseContextTest, BulkCaptureMatchesCaptureByByte) {
     const std::string alphabet = "abcdefgh  \r\r\n\n\n@$&7\x1A";
-    auto isSpecial = [](char c) { return c == '@' || c == '$' || c == '&' || c == '\n' || c == endOfText; };
+    const auto& reacts = VerseContext::reactsTo;
+    auto isSpecial = [&](char c) {
+        return c == endOfText || std::count(reacts.begin(), reacts.end(), static_cast<std::uint8_t>(c)) > 0;
+    };
     std::mt19937 random(852);
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -262,11 +233,6 @@ TEST(VerseContextTest, BulkCaptureMatchesCaptureByByte) {
     }
 }
 
-std::string readWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The references of the list, in hit order: every line after the phrase cut in 18s.
 std::vector<std::string> listedReferences(const std::string& list) {
     std::vector<std::string> refs;
@@ -281,15 +247,10 @@ std::vector<std::string> listedReferences(const std::string& list) {
 }
 
 TEST(VerseContextCorpusTest, OneRecordPerVerseWithTheName) {
-    const std::filesystem::path dir = NTSEARCH_CORPUS_DIR;
-    std::vector<Book> books;
-    for (const BookName& name : makeBookTable()) {
-        const std::filesystem::path path = dir / (name.str() + ".txt");
-        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << dir;
-        books.push_back({name.str(), readWhole(path)});
-    }
+    const std::vector<Book> books = corpusBooks();
+    if (books.empty()) GTEST_SKIP() << "no corpus at " << NTSEARCH_CORPUS_DIR;
 
-    ScanOutput run = scanBooks(books, "Jezus");
+    ScanOutput run = scanBooks(books, "Jezus", Edition::Extended);
     const std::vector<std::string> refs = listedReferences(run.list);
     ASSERT_EQ(static_cast<std::int64_t>(refs.size()), run.total);
     ASSERT_GT(run.total, 0);

@@ -1,6 +1,7 @@
 #pragma once
-// In-memory ends for the file classes: a source that serves a string and a
-// sink that collects what is written, so a scan runs without touching a disk.
+// In-memory ends for the file classes: a source that serves bytes held in
+// memory and a sink that collects what is written, so a scan runs without
+// touching a disk. Used by the tests and the benchmarks.
 
 #include <algorithm>
 #include <cstddef>
@@ -8,16 +9,17 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "files/byte_stream.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 
 // Serves bytes in pieces of at most the reader's block size, then the end.
-class StringSource : public ByteSource {
+// The bytes are not copied: they must outlive the source.
+class MemorySource : public ByteSource {
 public:
-    explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
 
     DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
         got = std::min(capacity, bytes_.size() - pos_);
@@ -28,7 +30,7 @@ public:
     DosError close() override { return DosError::None; }
 
 private:
-    std::string bytes_;
+    std::string_view bytes_;
     std::size_t pos_ = 0;
 };
 
@@ -47,8 +49,9 @@ private:
     std::string& out_;
 };
 
-inline FileReader readerOver(std::string bytes, std::size_t blockSize = FileReader::defaultBlockSize) {
-    return FileReader(std::make_unique<StringSource>(std::move(bytes)), "memory", blockSize);
+// A reader over bytes that outlive it.
+inline FileReader readerOver(std::string_view bytes, std::size_t blockSize = FileReader::defaultBlockSize) {
+    return FileReader(std::make_unique<MemorySource>(bytes), "memory", blockSize);
 }
 
 // A small buffer, so that a test also crosses buffer flushes.

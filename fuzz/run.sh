@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build at once, each for the given number
+# of seconds on a copy of its seeds in a temporary directory (the tree stays
+# clean), and fails when any target finds an input that breaks its property.
+# Usage: fuzz/run.sh BUILD_DIR SECONDS [more libFuzzer flags]
+# What a failing target wrote and the input it saved are kept under
+# BUILD_DIR/fuzz-findings/<target>/.
+set -euo pipefail
+source_dir="$(cd "$(dirname "$0")" && pwd)"
+build_dir="$(cd "$1" && pwd)"
+seconds="$2"
+shift 2
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/ntsearch-fuzz-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+targets=()
+for seeds in "$source_dir"/corpus/*/; do
+  targets+=("$(basename "$seeds")")
+done
+
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$work/$t/corpus"
+  cp "$source_dir/corpus/$t"/* "$work/$t/corpus/"
+  # A slow input (-timeout) or a runaway allocation counts as a failure too.
+  ( cd "$work/$t" && "$build_dir/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 \
+      -print_final_stats=1 -artifact_prefix="$work/$t/" "$@" corpus >log 2>&1 ) &
+  pids+=($!)
+done
+
+failed=0
+passed=0
+for i in "${!targets[@]}"; do
+  t="${targets[$i]}"
+  if wait "${pids[$i]}"; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t/log" | grep -o '[0-9]*$' || true)
+    done_line=$(grep 'DONE' "$work/$t/log" | tail -1 || true)
+    echo "fuzz $t: ${runs:-?} runs; ${done_line#*DONE}"
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    keep="$build_dir/fuzz-findings/$t"
+    mkdir -p "$keep"
+    cp "$work/$t/log" "$keep/"
+    find "$work/$t" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \) \
+      -exec cp {} "$keep/" \;
+    echo "fuzz $t FAILED; its log and input are in $keep:"
+    grep -E 'property broken|ERROR|SUMMARY|Test unit written' "$work/$t/log" | head -20 || tail -20 "$work/$t/log"
+  fi
+done
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,111 @@
+#pragma once
+// The search for the next byte the scanner must look at itself: a table of
+// the stop bytes and the vector forms built from it, and one search per
+// processor level (a table loop, 16 bytes at a time with SSE2, 32 with AVX2).
+// Every level gives the same offset for the same bytes.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define NTSEARCH_X86 1
+#endif
+
+enum class SimdLevel : std::uint8_t { Table, Sse2, Avx2 };
+
+// Stops at every digit and at each of a few single bytes.
+struct StopSet {
+    // The most single bytes besides the digits: what the SSE2 search compares
+    // with one by one, and (with the digits' own high nibble) the eight high
+    // nibbles the AVX2 lookup tells apart.
+    static constexpr std::size_t maxSingles = 7;
+
+    // singles.size() <= maxSingles; a digit among them changes nothing.
+    explicit StopSet(std::span<const std::uint8_t> singles);
+
+    bool stops(std::uint8_t byte) const { return table[byte] != 0; }
+
+    std::array<std::uint8_t, 256> table{};  // 1 for a stop byte
+    std::array<std::uint8_t, maxSingles> singles{};
+    std::size_t singleCount = 0;
+    // AVX2 form: byte b stops when lowNibble[b & 15] & highNibble[b >> 4] is
+    // not 0. Each high nibble in use owns one bit; lowNibble[l] holds the bits
+    // of the high nibbles h for which (h << 4 | l) stops.
+    alignas(16) std::array<std::uint8_t, 16> lowNibble{};
+    alignas(16) std::array<std::uint8_t, 16> highNibble{};
+};
+
+// The offset of the first stop byte in p[0..n), or n; one function per level.
+// The vector levels leave the last n % 16 (or % 32) bytes to the table.
+
+inline std::size_t findStopTable(const std::uint8_t* p, std::size_t n, const StopSet& stops) {
+    std::size_t i = 0;
+    while (i < n && !stops.table[p[i]]) ++i;
+    return i;
+}
+
+#if defined(NTSEARCH_X86)
+
+[[gnu::target("sse2")]] inline std::size_t findStopSse2(const std::uint8_t* p, std::size_t n,
+                                                          const StopSet& stops) {
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    __m128i single[StopSet::maxSingles];
+    const std::size_t count = stops.singleCount;
+    for (std::size_t k = 0; k < count; ++k) single[k] = _mm_set1_epi8(static_cast<char>(stops.singles[k]));
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // A digit is a byte whose distance above '0' is at most 9.
+        const __m128i fromZero = _mm_sub_epi8(bytes, zero);
+        __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, nine), fromZero);
+        for (std::size_t k = 0; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, single[k]));
+        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    return i + findStopTable(p + i, n - i, stops);
+}
+
+[[gnu::target("avx2")]] inline std::size_t findStopAvx2(const std::uint8_t* p, std::size_t n,
+                                                          const StopSet& stops) {
+    const __m128i low128 = _mm_load_si128(reinterpret_cast<const __m128i*>(stops.lowNibble.data()));
+    const __m128i high128 = _mm_load_si128(reinterpret_cast<const __m128i*>(stops.highNibble.data()));
+    const __m256i lowTable = _mm256_broadcastsi128_si256(low128);
+    const __m256i highTable = _mm256_broadcastsi128_si256(high128);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i low = _mm256_and_si256(bytes, nibble);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+        const __m256i both = _mm256_and_si256(_mm256_shuffle_epi8(lowTable, low), _mm256_shuffle_epi8(highTable, high));
+        const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, zero)));
+        if (mask != 0xFFFFFFFFu) return i + static_cast<std::size_t>(__builtin_ctz(~mask));
+    }
+    return i + findStopTable(p + i, n - i, stops);
+}
+
+#else
+
+inline std::size_t findStopSse2(const std::uint8_t* p, std::size_t n, const StopSet& stops) {
+    return findStopTable(p, n, stops);
+}
+inline std::size_t findStopAvx2(const std::uint8_t* p, std::size_t n, const StopSet& stops) {
+    return findStopTable(p, n, stops);
+}
+
+#endif
+
+// The best level this processor and build can run.
+SimdLevel bestSimdLevel();
+// The level the scanner uses: bestSimdLevel() unless set otherwise.
+SimdLevel simdLevel();
+// For tests and benchmarks: makes the scanner use level, which must be one
+// of supportedSimdLevels().
+void setSimdLevel(SimdLevel level);
+// The levels this machine can run, from the table loop up.
+std::span<const SimdLevel> supportedSimdLevels();
+const char* simdLevelName(SimdLevel level);

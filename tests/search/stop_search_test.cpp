@@ -1,0 +1,98 @@
+// The stop search at every SIMD level against the table loop, byte value by
+// byte value and position by position, and the stop sets the scanner builds
+// from the bytes it and its contexts react to.
+
+#include "search/stop_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "search/book_scanner.h"
+#include "search/verse_context.h"
+
+namespace {
+
+std::size_t findAt(SimdLevel level, const std::uint8_t* p, std::size_t n, const StopSet& stops) {
+    switch (level) {
+        case SimdLevel::Avx2: return findStopAvx2(p, n, stops);
+        case SimdLevel::Sse2: return findStopSse2(p, n, stops);
+        case SimdLevel::Table: break;
+    }
+    return findStopTable(p, n, stops);
+}
+
+// The sets the scanner uses, for a phrase starting plain, with a stop byte,
+// with a byte of high nibble 8..15, and the empty phrase.
+std::vector<StopSet> scannerSets() {
+    std::vector<StopSet> sets;
+    for (const char* phrase : {"Jezus", "R", "9", "\x9D" "a", "\xFF", ""}) {
+        sets.push_back(scanner_detail::stopSet<NoContext>(Text(phrase)));
+        sets.push_back(scanner_detail::stopSet<VerseContext>(Text(phrase)));
+    }
+    return sets;
+}
+
+// A set stops at every digit and at each byte it is given, in every form.
+TEST(StopSearchTest, SetHoldsTheDigitsAndTheGivenBytes) {
+    const std::vector<std::vector<std::uint8_t>> givens = {
+        {}, {'R', 26}, {'R', 26, '@', '$', '&', '\n', 0x9D}, {0x00, 0xFF, '5', 'R', 'R'}};
+    for (const auto& given : givens) {
+        const StopSet stops(given);
+        for (int b = 0; b < 256; ++b) {
+            SCOPED_TRACE(b);
+            const auto byte = static_cast<std::uint8_t>(b);
+            const bool expected = (b >= '0' && b <= '9') || std::count(given.begin(), given.end(), byte) > 0;
+            EXPECT_EQ(stops.stops(byte), expected);
+            EXPECT_EQ((stops.lowNibble[b & 15] & stops.highNibble[b >> 4]) != 0, expected);
+        }
+    }
+}
+
+// Each byte value at each position of a vector load (and of the tail the
+// table finishes), after plain bytes and before a second stop further on.
+TEST(StopSearchTest, EveryLevelFindsWhatTheTableFinds) {
+    constexpr std::size_t width = 64;  // two AVX2 loads, four SSE2 loads
+    for (const StopSet& stops : scannerSets()) {
+        std::uint8_t plainByte = 0;
+        while (stops.stops(plainByte)) ++plainByte;
+        for (SimdLevel level : supportedSimdLevels()) {
+            SCOPED_TRACE(simdLevelName(level));
+            for (std::size_t length : {width, width - 1, std::size_t{31}, std::size_t{17}}) {
+                for (std::size_t at = 0; at < length; ++at) {
+                    for (int b = 0; b < 256; ++b) {
+                        std::vector<std::uint8_t> bytes(length, plainByte);
+                        bytes[at] = static_cast<std::uint8_t>(b);
+                        if (at + 5 < length) bytes[at + 5] = '0';
+                        const std::size_t expected = findStopTable(bytes.data(), length, stops);
+                        const std::size_t found = findAt(level, bytes.data(), length, stops);
+                        if (found != expected) {
+                            ADD_FAILURE() << "byte " << b << " at " << at << " of " << length << ": found " << found
+                                          << ", table " << expected;
+                            return;
+                        }
+                    }
+                }
+                // Nothing to find: the whole length.
+                std::vector<std::uint8_t> none(length, plainByte);
+                EXPECT_EQ(findAt(level, none.data(), length, stops), length);
+            }
+        }
+    }
+}
+
+TEST(StopSearchTest, TheTableLoopIsAlwaysThereAndTheBestLevelIsUsedByDefault) {
+    const auto levels = supportedSimdLevels();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.front(), SimdLevel::Table);
+    EXPECT_EQ(levels.back(), bestSimdLevel());
+    EXPECT_EQ(simdLevel(), bestSimdLevel());
+#if defined(__x86_64__)
+    EXPECT_GE(levels.size(), 2u);  // SSE2 is part of every x86-64 processor
+#endif
+}
+
+}  // namespace
