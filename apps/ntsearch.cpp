@@ -1,10 +1,10 @@
 // The extended edition: the reference list and the context file.
 #include "files/dos_file_system.h"
-#include "console/terminal_console.h"
+#include "console/terminal.h"
 #include "search/search_driver.h"
 
 int main() {
-    TerminalConsole console;
+    Terminal terminal;
     DosFileSystem files(".");
-    return SearchDriver(Edition::Extended, console, files).run();
+    return SearchDriver(Edition::Extended, terminal.console(), files).run();
 }

@@ -1,10 +1,10 @@
 // The short edition: the reference list only.
 #include "files/dos_file_system.h"
-#include "console/terminal_console.h"
+#include "console/terminal.h"
 #include "search/search_driver.h"
 
 int main() {
-    TerminalConsole console;
+    Terminal terminal;
     DosFileSystem files(".");
-    return SearchDriver(Edition::Short, console, files).run();
+    return SearchDriver(Edition::Short, terminal.console(), files).run();
 }

@@ -2,40 +2,106 @@
 // The PC text console as the program uses it: an 80 x 25 screen written with
 // colour attributes, single keys without echo, and one line input with echo.
 //
-// Every key read and screen operation (all but setAttribute) first checks
-// for Ctrl+Break: once one is pending, the operation discards pending keys, shows "^C" and a line end, and throws
-// BreakRequested. A console that can no longer read keys (end of input)
-// throws DosFailure.
+// One concrete console holds the behaviour: the screen buffer, the queue of
+// keys typed ahead, the Ctrl+Break rule and the line input. Its two edges are
+// a KeySource that feeds keys (a terminal, or a script in tests) and a
+// ScreenSink that shows the screen (a terminal, or nothing in tests).
+//
+// Ctrl+Break: every key read and screen operation (all but setAttribute)
+// first checks breakflag::pending(); once a break is pending, the operation
+// discards the keys typed ahead, shows "^C" and a line end, gives the display
+// back and throws BreakRequested. A console that can no longer read keys (end
+// of input, hang-up) throws DosFailure, unless a break is pending by then:
+// the break wins.
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string_view>
 
 #include "common/dos_error.h"
 #include "console/screen_buffer.h"
 
+// Where keys come from, as PC key codes (an extended key is 0 and its scan
+// code).
+class KeySource {
+public:
+    enum class Wait {
+        Keys,         // at least one key code was added to the queue
+        Interrupted,  // a signal cut the wait short (perhaps Ctrl+Break)
+        Ended,        // no key will ever come again (keys may still have been added)
+    };
+
+    // Waits for keys and appends them to queue.
+    virtual Wait waitForKeys(std::deque<std::uint8_t>& queue) = 0;
+    // Drops every key typed but not yet in the queue (Ctrl+Break).
+    virtual void discard() = 0;
+
+protected:
+    ~KeySource() = default;
+};
+
+// Where the screen is shown.
+class ScreenSink {
+public:
+    // The screen was cleared: whatever the display held outside it goes too.
+    virtual void cleared() = 0;
+    // The screen changed: show it now or together with a later change.
+    virtual void changed(const ScreenBuffer& screen) = 0;
+    // Show the screen as it stands, now.
+    virtual void present(const ScreenBuffer& screen) = 0;
+    // Show the screen now and give the display back as it was found (a break;
+    // the end of the run).
+    virtual void release(const ScreenBuffer& screen) = 0;
+
+protected:
+    ~ScreenSink() = default;
+};
+
 class Console {
 public:
-    virtual ~Console() = default;
+    Console(KeySource& keys, ScreenSink& sink) : keys_(keys), sink_(sink) {}
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
-    virtual void clearScreen() = 0;
+    void clearScreen();
     // Column x 1..80, row y 1..25.
-    virtual void gotoXY(int x, int y) = 0;
-    virtual void setAttribute(std::uint8_t attr) = 0;
+    void gotoXY(int x, int y);
+    void setAttribute(std::uint8_t attr) { screen_.setAttribute(attr); }
     // Code page 852 text at the cursor, in the current attribute.
-    virtual void write(std::string_view text) = 0;
+    void write(std::string_view text);
     void writeLine(std::string_view text) {
         write(text);
         write("\r\n");
     }
+    // Shows the screen now, without waiting for the next key read (before a
+    // long stretch of work that makes no console call).
+    void present();
 
     // One key code; an extended key gives 0 on one call and its scan code on
     // the next. Keys typed earlier are delivered first, in order.
-    virtual std::uint8_t readKey() = 0;
-    // Reads and echoes a line up to Enter; the text is not kept.
-    virtual void readLine() = 0;
+    std::uint8_t readKey();
+    // Reads and echoes a line up to Enter, or up to the end of input; the
+    // text is not kept. Backspace takes back an echoed character; an extended
+    // key (0 and its scan code) and control codes echo nothing.
+    void readLine();
+
+    // Throws BreakRequested, after the "^C", if a break is pending.
+    void checkBreak();
 
     // The screen as it stands now.
-    virtual const ScreenBuffer& screen() const = 0;
+    const ScreenBuffer& screen() const { return screen_; }
+
+private:
+    // The next key code; nullopt once the input has ended.
+    std::optional<std::uint8_t> nextKey();
+    void echo(std::string_view text);
+
+    KeySource& keys_;
+    ScreenSink& sink_;
+    ScreenBuffer screen_;
+    std::deque<std::uint8_t> queue_;  // keys typed ahead, oldest first
+    bool ended_ = false;              // the source said no key will come again
 };
 
 // The failure of a key read once the input has ended (keys on a pipe).

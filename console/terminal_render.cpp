@@ -84,7 +84,17 @@ GlyphTable makeGlyphTable(std::string_view codeset) {
     return table;
 }
 
-void TerminalView::forgetCells() { known.fill(false); }
+void TerminalView::cleared() {
+    known.fill(false);
+    attr = -1;
+    cursorX = 1;
+    cursorY = 1;
+}
+
+void TerminalView::settingsReset() {
+    attr = -1;
+    autowrapOff = false;
+}
 
 std::string sgrFor(std::uint8_t attr) {
     int fg = attr & 15;

@@ -35,9 +35,18 @@ struct TerminalView {
     int cursorY = 0;
     bool autowrapOff = false;             // ESC[?7l sent
 
-    // After the terminal was cleared behind the shadow's back: every cell
-    // is drawn again.
-    void forgetCells();
+    // The terminal was sent clearBytes: the shadow forgets every cell and
+    // the colours in force, and the cursor stands at the top left.
+    void cleared();
+    // The terminal was sent resetBytes: its own colours and autowrap are in
+    // force again; the cells still stand.
+    void settingsReset();
+
+    // Clears the terminal and resets its colours, so that nothing from
+    // before stays outside the 80 x 25 cells.
+    static constexpr std::string_view clearBytes = "\x1b[0m\x1b[H\x1b[2J";
+    // Gives the terminal its own colours and autowrap back.
+    static constexpr std::string_view resetBytes = "\x1b[0m\x1b[?7h";
 };
 
 // The SGR sequence for a PC attribute: foreground attr & 15 (8..15 bright),

@@ -85,6 +85,12 @@ const DecodeCase decodeCases[] = {
     {"focus report ignored", "\x1b[I\x1b[O", ""},
     {"overlong CSI ignored", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12~z", "z"},
     {"CSI cut by a control code", "\x1b[1\r", "\r"},
+    {"a cut CSI leaves no parameters to the next", "\x1b[3\x01\x1b[~\x1b[5\x01\x1b[[A", "\x01\x01" + extended(59)},
+
+    {"keypad in application mode", "\x1bOj\x1bOk\x1bOn\x1bOo\x1bOp\x1bOy\x1bOM", "*+./09\r"},
+    {"just outside the keypad's range", "\x1bOi\x1bOz", ""},
+    {"ESC O cut by a control code: the code counts", "\x1bO\x01\x1bO\x1b[A\x1bO ", "\x01" + extended(Scan::Up) + " "},
+    {"ESC O cut by a letter of code page 852", "\x1bO\xc4\x85", codes({165})},
 
     {"Alt+letters of each row", "\x1bq\x1bp\x1b" "a\x1bl\x1bz\x1bm",
      extended(Scan::AltQ) + extended(Scan::AltP) + extended(Scan::AltA) + extended(Scan::AltL) +
@@ -166,6 +172,7 @@ TEST(KeyDecoderTest, TimeoutEndsWhatIsPending) {
         {"a letter after the timeout is no Alt", "\x1b", "a", "\x1b" "a"},
         {"keys before a lone ESC come first", "ab\x1b", "", "ab\x1b"},
         {"ESC O is Alt+O", "\x1bO", "", extended(Scan::AltO)},
+        {"ESC O after a cut CSI is Alt+O", "\x1b[3\x01\x1bO", "", "\x01" + extended(Scan::AltO)},
         {"cut CSI is dropped", "\x1b[", "A", "A"},
         {"cut CSI with parameters is dropped", "\x1b[1;5", "C", "C"},
         {"cut UTF-8 is dropped", "\xc5", "\x82", ""},

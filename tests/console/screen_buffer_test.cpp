@@ -2,20 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-#include "common/dos_error.h"
-#include "console/keys.h"
-#include "tests/support/memory_console.h"
+#include "tests/support/screen_text.h"
 
 namespace {
-
-std::string trimmedRow(const ScreenBuffer& screen, int y) {
-    std::string row = screen.rowText(y);
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
-}
 
 TEST(ScreenBufferTest, StartsBlankAtTheTopLeft) {
     ScreenBuffer screen;
@@ -162,105 +153,6 @@ TEST(ScreenBufferTest, RowTextHoldsAllEightyBytes) {
     screen.gotoXY(3, 2);
     screen.write("\xBE" "le");
     EXPECT_EQ(screen.rowText(2), "  \xBE" "le" + std::string(75, ' '));
-}
-
-TEST(MemoryConsoleTest, KeysComeInTheOrderTyped) {
-    MemoryConsole console;
-    console.type("ab");
-    console.pressExtended(Scan::Home);
-    console.typeKey(Key::Enter);
-    EXPECT_EQ(console.keysLeft(), 5u);
-    EXPECT_EQ(console.readKey(), 'a');
-    EXPECT_EQ(console.readKey(), 'b');
-    EXPECT_EQ(console.readKey(), Key::Extended);
-    EXPECT_EQ(console.readKey(), Scan::Home);
-    EXPECT_EQ(console.readKey(), Key::Enter);
-    EXPECT_EQ(console.keysLeft(), 0u);
-}
-
-TEST(MemoryConsoleTest, ReadKeyOnAnEmptyScriptIsAGeneralFailure) {
-    MemoryConsole console;
-    console.type("a");
-    console.readKey();
-    try {
-        console.readKey();
-        FAIL() << "no DosFailure";
-    } catch (const DosFailure& failure) {
-        EXPECT_EQ(static_cast<int>(failure.error), 162);
-    }
-}
-
-TEST(MemoryConsoleTest, BreakAfterKeysFiresOnTheNextOperation) {
-    MemoryConsole console;
-    console.type("abcdef");
-    console.gotoXY(10, 3);
-    console.breakAfterKeys(2);
-    EXPECT_EQ(console.readKey(), 'a');
-    EXPECT_EQ(console.readKey(), 'b');
-    EXPECT_THROW(console.readKey(), BreakRequested);
-
-    const ScreenBuffer& screen = console.screen();
-    EXPECT_EQ(screen.cell(10, 3).ch, '^');
-    EXPECT_EQ(screen.cell(11, 3).ch, 'C');
-    EXPECT_EQ(screen.cursorX(), 1);
-    EXPECT_EQ(screen.cursorY(), 4);
-    EXPECT_EQ(console.keysLeft(), 0u) << "pending keys are discarded";
-
-    // The break is delivered once; the console then works on.
-    console.type("z");
-    EXPECT_EQ(console.readKey(), 'z');
-}
-
-TEST(MemoryConsoleTest, PendingBreakStopsEveryOperationBeforeItActs) {
-    struct Case {
-        const char* name;
-        std::function<void(MemoryConsole&)> operation;
-    };
-    const Case cases[] = {
-        {"write", [](MemoryConsole& c) { c.write("xyz"); }},
-        {"gotoXY", [](MemoryConsole& c) { c.gotoXY(40, 20); }},
-        {"clearScreen", [](MemoryConsole& c) { c.clearScreen(); }},
-        {"readKey", [](MemoryConsole& c) { c.readKey(); }},
-        {"readLine", [](MemoryConsole& c) { c.readLine(); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MemoryConsole console;
-        console.gotoXY(5, 7);
-        console.write("kept");
-        console.gotoXY(5, 8);
-        console.type("q\r");
-        console.breakAfterKeys(0);
-        EXPECT_THROW(c.operation(console), BreakRequested);
-        const ScreenBuffer& screen = console.screen();
-        EXPECT_EQ(trimmedRow(screen, 7), "    kept");
-        EXPECT_EQ(trimmedRow(screen, 8), "    ^C");
-        EXPECT_EQ(trimmedRow(screen, 20), "");
-        EXPECT_EQ(screen.cursorX(), 1);
-        EXPECT_EQ(screen.cursorY(), 9);
-        EXPECT_EQ(console.keysLeft(), 0u);
-    }
-}
-
-TEST(MemoryConsoleTest, ReadLineEchoesUpToEnterAndLeavesTheRest) {
-    MemoryConsole console;
-    console.gotoXY(1, 5);
-    console.type("tak\rnext");
-    console.readLine();
-    const ScreenBuffer& screen = console.screen();
-    EXPECT_EQ(trimmedRow(screen, 5), "tak");
-    EXPECT_EQ(screen.cursorX(), 1);
-    EXPECT_EQ(screen.cursorY(), 6);
-    EXPECT_EQ(console.keysLeft(), 4u);
-
-    // The end of the script counts as Enter.
-    console.readLine();
-    EXPECT_EQ(trimmedRow(screen, 6), "next");
-    EXPECT_EQ(screen.cursorX(), 1);
-    EXPECT_EQ(screen.cursorY(), 7);
-    EXPECT_EQ(console.keysLeft(), 0u);
-    EXPECT_NO_THROW(console.readLine());
-    EXPECT_EQ(screen.cursorY(), 8);
 }
 
 }  // namespace

@@ -91,14 +91,31 @@ TEST_F(TerminalRenderTest, CursorMovesOverUnchangedCellsAndToTheScreenCursor) {
     EXPECT_EQ(render(), "\x1b[25H");
 }
 
+TEST_F(TerminalRenderTest, GapInAnotherColourIsMovedOverNotSentAgain) {
+    screen.gotoXY(10, 1);
+    screen.setAttribute(15);
+    screen.write("a");
+    screen.setAttribute(112);
+    screen.write("bbbb");
+    screen.setAttribute(15);
+    screen.write("c");
+    render();
+    screen.gotoXY(10, 1);
+    screen.write("A");
+    screen.gotoXY(15, 1);
+    screen.write("C");
+    // Sent again in the colour in force, the gap would lose its own.
+    EXPECT_EQ(render(), "\x1b[1;10HA\x1b[1;15HC");
+}
+
 TEST_F(TerminalRenderTest, LastColumnNeverReliesOnWrapping) {
     screen.gotoXY(80, 1);
     screen.write("xy");  // the buffer wraps: y goes to row 2, column 1
     EXPECT_EQ(render(), "\x1b[1;80Hx\x1b[2Hy");
 }
 
-TEST_F(TerminalRenderTest, ForgottenCellsAreDrawnAgain) {
-    view.forgetCells();
+TEST_F(TerminalRenderTest, CellsAreDrawnAgainAfterAClear) {
+    view.cleared();
     std::string out = render();
     EXPECT_EQ(withoutSequences(out), std::string(ScreenBuffer::columns * ScreenBuffer::rows, ' '));
     EXPECT_EQ(occurrences(out, "\x1b[?7l"), 0u) << "autowrap is already off";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "tests/support/memory_console.h"
+#include "tests/support/scripted_console.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ const EditCase editCases[] = {
 
 // Fills the screen, all but its last cell (writing there would scroll), with
 // letters in an attribute that no field uses.
-void paintBackground(MemoryConsole& console) {
+void paintBackground(ScriptedConsole& console) {
     console.setAttribute(0x1E);
     for (int y = 1; y <= ScreenBuffer::rows; ++y) {
         std::string row;
@@ -140,7 +140,7 @@ void paintBackground(MemoryConsole& console) {
 TEST(LineEditorTest, KeyScripts) {
     for (const EditCase& c : editCases) {
         SCOPED_TRACE(c.name);
-        MemoryConsole console;
+        ScriptedConsole console;
         paintBackground(console);
         const ScreenBuffer before = console.screen();
         console.type(c.script);

@@ -12,20 +12,25 @@
 #include "console/keys.h"
 #include "files/dos_file_system.h"
 #include "files/file_writer.h"
-#include "tests/support/memory_console.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_console.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
-// Keeps every text written, in order, besides showing it.
-class RecordingConsole : public MemoryConsole {
+// Each new content of one screen row, in order.
+class RowLog : public NoScreen {
 public:
-    void write(std::string_view text) override {
-        written.emplace_back(text);
-        MemoryConsole::write(text);
+    explicit RowLog(int y) : y_(y) {}
+    void changed(const ScreenBuffer& screen) override {
+        std::string text = screen.rowText(y_);
+        if (rows.empty() || rows.back() != text) rows.push_back(text);
     }
-    std::vector<std::string> written;
+    std::vector<std::string> rows;
+
+private:
+    int y_;
 };
 
 const std::string crlf = "\r\n";
@@ -51,15 +56,11 @@ protected:
         return SearchDriver(edition, console, files).run();
     }
 
-    // A screen row without its trailing blanks.
-    std::string row(int y) const {
-        std::string text = console.screen().rowText(y);
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
-    }
+    std::string row(int y) const { return trimmedRow(console.screen(), y); }
 
     ScratchDir dir;
-    RecordingConsole console;
+    RowLog missingBookRow{15};
+    ScriptedConsole console{missingBookRow};
 };
 
 // The whole screen as one text, row after row, so that a message that wrapped
@@ -75,11 +76,14 @@ TEST_F(SearchDriverTest, NoBookFilesGiveTwentySevenMessagesAndAnEmptyBlock) {
     EXPECT_EQ(run(Edition::Short), 0);
 
     std::vector<std::string> missing;
-    for (const std::string& text : console.written)
+    for (const std::string& text : missingBookRow.rows)
         if (text.rfind("Brak ksiegi : ", 0) == 0) missing.push_back(text);
+    // Each message wipes what is left of a longer one before it.
+    const auto padded = [](std::string text) { return text + std::string(80 - text.size(), ' '); };
     ASSERT_EQ(missing.size(), 27u);
-    EXPECT_EQ(missing.front(), "Brak ksiegi : Mateusz" + std::string(25, ' '));
-    EXPECT_EQ(missing.back(), "Brak ksiegi : Obj" + std::string(25, ' '));
+    EXPECT_EQ(missing[0], padded("Brak ksiegi : Mateusz"));
+    EXPECT_EQ(missing[1], padded("Brak ksiegi : Marek"));
+    EXPECT_EQ(missing.back(), padded("Brak ksiegi : Obj"));
 
     EXPECT_EQ(row(15), "Brak ksiegi : Obj");
     EXPECT_EQ(row(16), "Slowo to wystepuje w NT 0 razy");
@@ -161,7 +165,7 @@ TEST_F(SearchDriverTest, ExistingFileQuestion) {
         scratch.writeFile("Mateusz.txt", mateusz);
         scratch.writeFile("slownik/dat/wynik.dat", c.oldDat);
         scratch.writeFile("slownik/wrs/wynik.wrs", "old context" + crlf);
-        RecordingConsole keys;
+        ScriptedConsole keys;
         keys.type("Jezus\rwynik\r" + c.keys);
         DosFileSystem files(scratch.path().string());
         EXPECT_EQ(SearchDriver(c.edition, keys, files).run(), 0);
@@ -170,8 +174,7 @@ TEST_F(SearchDriverTest, ExistingFileQuestion) {
             EXPECT_EQ(scratch.readFile("slownik/dat/wynik.dat"), c.oldDat);
         }
 
-        std::string question = keys.screen().rowText(4);
-        question.erase(question.find_last_not_of(' ') + 1);
+        const std::string question = trimmedRow(keys.screen(), 4);
         const std::string shortQuestion = "Czy dopisacac informacje o wyrazeniu do podanego pliku t/n/z";
         EXPECT_EQ(question, c.edition == Edition::Short ? shortQuestion : shortQuestion + " ?");
         EXPECT_EQ(keys.screen().rowText(3).substr(0, 24), "Taki plik juz istnieje. ");
@@ -238,7 +241,7 @@ TEST(SearchDriverFailures, StopWithTheReportAndLeaveTheFilesAsTheySay) {
         ScratchDir scratch;
         for (const std::string& d : c.dirs) scratch.makeDir(d);
         for (const auto& [path, bytes] : c.files) scratch.writeFile(path, bytes);
-        RecordingConsole keys;
+        ScriptedConsole keys;
         keys.type(c.keys);
         DosFileSystem files(scratch.path().string());
         EXPECT_EQ(SearchDriver(c.edition, keys, files).run(), c.status);
@@ -315,13 +318,12 @@ struct Outcome {
 };
 
 Outcome runOn(const Scenario& scenario, MemoryFileSystem& files) {
-    RecordingConsole console;
+    ScriptedConsole console;
     console.type(keysFor(scenario));
     Outcome out;
     out.status = SearchDriver(scenario.edition, console, files).run();
     out.screen = screenText(console);
-    out.statusLine = console.screen().rowText(10);
-    out.statusLine.erase(out.statusLine.find_last_not_of(' ') + 1);
+    out.statusLine = trimmedRow(console.screen(), 10);
     out.dat = files.file(datPath);
     out.wrs = files.file(wrsPath);
     return out;

@@ -1,0 +1,33 @@
+#include "console/break_signals.h"
+
+#include "common/break_flag.h"
+
+namespace {
+
+extern "C" void onBreakSignal(int) { breakflag::raise(); }
+
+}  // namespace
+
+BreakSignals::BreakSignals() {
+    struct sigaction action = {};
+    action.sa_handler = onBreakSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked poll or read must return
+    for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &action, &oldActions_[i]);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &oldPipeAction_);
+}
+
+BreakSignals::~BreakSignals() {
+    for (std::size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &oldActions_[i], nullptr);
+    sigaction(SIGPIPE, &oldPipeAction_, nullptr);
+}
+
+sigset_t BreakSignals::signalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : signals_) sigaddset(&set, s);
+    return set;
+}

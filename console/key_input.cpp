@@ -1,0 +1,85 @@
+#include "console/key_input.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "common/break_flag.h"
+#include "console/break_signals.h"
+
+namespace {
+
+// Silence after ESC that makes it the Escape key rather than the start of a
+// sequence.
+constexpr int escapeWaitMs = 100;
+
+}  // namespace
+
+KeyInput::KeyInput(int fd, KeyDecoder::Input input) : fd_(fd), isTerminal_(isatty(fd) != 0), decoder_(input) {}
+
+void KeyInput::discard() {
+    if (isTerminal_) tcflush(fd_, TCIFLUSH);
+    decoder_.clear();
+}
+
+bool KeyInput::moveKeys(std::deque<std::uint8_t>& queue) {
+    bool any = false;
+    while (auto key = decoder_.pull()) {
+        queue.push_back(*key);
+        any = true;
+    }
+    return any;
+}
+
+KeyInput::Ready KeyInput::waitReadable(int timeoutMs) {
+    // The break signals are held off between the last look at the flag and
+    // the wait, so one that comes in between still ends the wait.
+    const sigset_t block = BreakSignals::signalSet();
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &block, &previous);
+    if (breakflag::pending()) {
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        return Ready::Interrupted;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    int r = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &previous);
+    int error = errno;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (r == 0) return Ready::Timeout;
+    if (r < 0 && error == EINTR) return Ready::Interrupted;
+    // Bytes, a hang-up, or a descriptor that cannot be polled: the read tells.
+    return Ready::Input;
+}
+
+KeySource::Wait KeyInput::waitForKeys(std::deque<std::uint8_t>& queue) {
+    for (;;) {
+        if (moveKeys(queue)) return Wait::Keys;
+        if (ended_) return Wait::Ended;
+        switch (waitReadable(decoder_.pending() ? escapeWaitMs : -1)) {
+            case Ready::Timeout: decoder_.timeout(); continue;
+            case Ready::Interrupted: return Wait::Interrupted;
+            case Ready::Input: break;
+        }
+        char bytes[256];
+        ssize_t n = ::read(fd_, bytes, sizeof bytes);
+        if (n > 0) {
+            decoder_.push(std::string_view(bytes, static_cast<std::size_t>(n)));
+        } else if (n < 0 && errno == EINTR) {
+            return Wait::Interrupted;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue;
+        } else {
+            // End of input, or a terminal that hung up (EIO): no more keys
+            // will come; what is half received counts as complete.
+            ended_ = true;
+            decoder_.timeout();
+            moveKeys(queue);
+            return Wait::Ended;
+        }
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Keys from a terminal or a pipe: bytes read from a descriptor, decoded into
+// PC key codes. After an ESC (or any unfinished sequence) a short silence
+// decides that it was the Escape key; that timer lives here, not in the
+// decoder.
+
+#include <cstdint>
+#include <deque>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+
+class KeyInput : public KeySource {
+public:
+    // fd may be non-blocking; a terminal, a pipe or a file.
+    KeyInput(int fd, KeyDecoder::Input input);
+
+    Wait waitForKeys(std::deque<std::uint8_t>& queue) override;
+    // Drops what the decoder holds and, on a terminal, what is typed but unread.
+    void discard() override;
+
+private:
+    enum class Ready { Input, Timeout, Interrupted };
+    // Waits for bytes, at most timeoutMs (-1: no limit).
+    Ready waitReadable(int timeoutMs);
+    bool moveKeys(std::deque<std::uint8_t>& queue);
+
+    int fd_;
+    bool isTerminal_;
+    KeyDecoder decoder_;
+    bool ended_ = false;  // end of input or hang-up seen
+};

@@ -1,0 +1,43 @@
+#include "console/terminal.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <string>
+
+namespace {
+
+// The character set the terminal expects, from the environment's locale,
+// without changing the program's own locale.
+std::string terminalCodeset() {
+    locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0)) return "ANSI_X3.4-1968";
+    std::string codeset = nl_langinfo_l(CODESET, loc);
+    freelocale(loc);
+    return codeset;
+}
+
+KeyDecoder::Input keyInputFor(const std::string& codeset) {
+    return isUtf8Codeset(codeset) ? KeyDecoder::Input::Utf8 : KeyDecoder::Input::EightBit;
+}
+
+}  // namespace
+
+Terminal::Terminal(int inFd, int outFd)
+    : rawMode_(inFd),
+      keys_(inFd, keyInputFor(terminalCodeset())),
+      output_(outFd, makeGlyphTable(terminalCodeset())),
+      console_(keys_, *this) {}
+
+Terminal::~Terminal() { release(console_.screen()); }
+
+void Terminal::cleared() { output_.clear(); }
+
+void Terminal::changed(const ScreenBuffer& screen) { output_.drawIfDue(screen); }
+
+void Terminal::present(const ScreenBuffer& screen) { output_.draw(screen); }
+
+void Terminal::release(const ScreenBuffer& screen) {
+    output_.release(screen);
+    rawMode_.restore();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The console on a Linux terminal (or on pipes): the screen drawn from the
+// terminal's top-left corner with ANSI sequences, text converted from code
+// page 852 to the locale's character set; keys read in raw mode and decoded
+// into PC key codes. Ctrl+\ (and SIGINT, SIGTERM, SIGHUP) act as Ctrl+Break.
+// The terminal is given back as it was found when the Terminal is destroyed,
+// at exit(), and on a fatal signal.
+
+#include "console/break_signals.h"
+#include "console/console.h"
+#include "console/emergency_restore.h"
+#include "console/key_input.h"
+#include "console/raw_mode.h"
+#include "console/terminal_output.h"
+
+class Terminal : private ScreenSink {
+public:
+    // inFd gives keys, outFd shows the screen; either may be a pipe.
+    explicit Terminal(int inFd = 0, int outFd = 1);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    Console& console() { return console_; }
+
+private:
+    void cleared() override;
+    void changed(const ScreenBuffer& screen) override;
+    void present(const ScreenBuffer& screen) override;
+    void release(const ScreenBuffer& screen) override;
+
+    // Set up in this order, torn down in the reverse one.
+    FatalSignals fatalSignals_;
+    BreakSignals breakSignals_;
+    RawMode rawMode_;
+    KeyInput keys_;
+    TerminalOutput output_;
+    Console console_;
+};

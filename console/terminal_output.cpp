@@ -1,0 +1,63 @@
+#include "console/terminal_output.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "console/emergency_restore.h"
+
+namespace {
+
+// Changes that come sooner than this after the last drawing wait for the next.
+constexpr auto drawInterval = std::chrono::milliseconds(20);
+
+}  // namespace
+
+TerminalOutput::TerminalOutput(int fd, GlyphTable glyphs) : fd_(fd), glyphs_(std::move(glyphs)) {}
+
+void TerminalOutput::send(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size() && !broken_) {
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd_, POLLOUT, 0};
+            if (poll(&p, 1, 1000) <= 0) broken_ = true;
+        } else {
+            // The screen is gone (hang-up, closed pipe); the keys and the
+            // files still work, so the run goes on without a display.
+            broken_ = true;
+        }
+    }
+}
+
+void TerminalOutput::clear() {
+    owed_ += TerminalView::clearBytes;
+    view_.cleared();
+}
+
+void TerminalOutput::draw(const ScreenBuffer& screen) {
+    std::string out = std::move(owed_);
+    owed_.clear();
+    out += renderScreen(view_, screen, glyphs_);
+    if (view_.autowrapOff) emergency::outputChanged(fd_);
+    if (!out.empty()) send(out);
+    lastDraw_ = std::chrono::steady_clock::now();
+}
+
+void TerminalOutput::drawIfDue(const ScreenBuffer& screen) {
+    if (std::chrono::steady_clock::now() - lastDraw_ >= drawInterval) draw(screen);
+}
+
+void TerminalOutput::release(const ScreenBuffer& screen) {
+    draw(screen);
+    if (!view_.autowrapOff) return;
+    send(std::string(TerminalView::resetBytes));
+    view_.settingsReset();
+    emergency::outputRestored();
+}

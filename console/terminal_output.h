@@ -1,0 +1,38 @@
+#pragma once
+// The screen drawn on a terminal (or a pipe): what changed since the last
+// drawing goes out as one write, through the shadow of what the terminal
+// shows. Drawing is held back for a short while after the last one, so a
+// burst of writes becomes one update; draw() sends at once.
+
+#include <chrono>
+#include <string>
+
+#include "console/screen_buffer.h"
+#include "console/terminal_render.h"
+
+class TerminalOutput {
+public:
+    TerminalOutput(int fd, GlyphTable glyphs);
+    TerminalOutput(const TerminalOutput&) = delete;
+    TerminalOutput& operator=(const TerminalOutput&) = delete;
+
+    // The terminal is cleared before the next drawing.
+    void clear();
+    // Sends every change now.
+    void draw(const ScreenBuffer& screen);
+    // Sends the changes unless the last drawing was very recent.
+    void drawIfDue(const ScreenBuffer& screen);
+    // Sends every change, then gives the terminal its own colours and
+    // autowrap back; the last screen stays on it.
+    void release(const ScreenBuffer& screen);
+
+private:
+    void send(const std::string& bytes);
+
+    int fd_;
+    GlyphTable glyphs_;
+    TerminalView view_;
+    std::string owed_;  // bytes to send before the next drawing (a clear)
+    std::chrono::steady_clock::time_point lastDraw_{};
+    bool broken_ = false;  // the terminal refused a write: nothing more is sent
+};
