@@ -11,6 +11,7 @@
 
 #include "console/keys.h"
 #include "files/dos_file_system.h"
+#include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/screen_text.h"
@@ -271,9 +272,12 @@ const std::string datPath = "slownik\\dat\\wynik.dat";
 const std::string wrsPath = "slownik\\wrs\\wynik.wrs";
 const std::string oldDat = "old" + crlf + "\x1A" "gone";  // appending cuts at the 26
 
+constexpr std::size_t buffer = FileWriter::defaultBufferSize;
+
 // Book text with a hit in each of many verses, so that the reference list
-// and the context file pass through their writers' buffers several times.
-const std::size_t bigVerses = 3000;
+// (18 bytes and a little a verse) and the context file (30 bytes a verse)
+// pass through their writers' buffers several times.
+const std::size_t bigVerses = 4 * buffer / 18;
 std::string bigBook() {
     std::string text = "EWANGELIA\r\n\r\n" + heading + " 1\r\n";
     for (std::size_t v = 1; v <= bigVerses; ++v) text += std::to_string(v) + " Jezus.\r\n";
@@ -335,8 +339,6 @@ Outcome completed(const Scenario& scenario) {
     return runOn(scenario, files);
 }
 
-constexpr std::size_t buffer = FileWriter::defaultBufferSize;
-
 // What a result file is expected to hold, given the completed search's content.
 struct Expect {
     enum Kind { Absent, Exactly, Completed, CompletedPrefix } kind;
@@ -387,7 +389,8 @@ TEST(SearchDriverFaults, CompletedBigSearchWritesEveryReference) {
     EXPECT_EQ(*done.dat, referenceBlock(bigVerses));
     ASSERT_TRUE(done.wrs.has_value());
     EXPECT_EQ(done.wrs->substr(0, contextHeaderLine.size()), contextHeaderLine);
-    EXPECT_NE(done.wrs->find(refText("Mateusz.1,3000") + crlf + "Jezus." + crlf), std::string::npos);
+    EXPECT_NE(done.wrs->find(refText("Mateusz.1," + std::to_string(bigVerses)) + crlf + "Jezus." + crlf),
+              std::string::npos);
     // Both files are several buffers long, so that the faults below meet them mid-search.
     EXPECT_GT(done.dat->size(), 3 * buffer);
     EXPECT_GT(done.wrs->size(), 3 * buffer);
@@ -427,8 +430,9 @@ TEST(SearchDriverFaults, EachFailurePointStopsTheRunAndLeavesTheFilesAsWritten) 
          "Runtime error 162 at open Mateusz.txt.", book, true, {Expect::Exactly, oldCut}, absent},
         {"read fails in the middle of a book", shortBig,
          [](MemoryFileSystem& f) {
-             f.setReadPiece(16000);
-             f.failRead("Mateusz.txt", 2, DosError::GeneralFailure);
+             // The reads before it take one buffer's length of text, 10 to 14
+             // bytes a verse: between one and two buffers of references.
+             f.failRead("Mateusz.txt", buffer / FileReader::defaultBlockSize + 1, DosError::GeneralFailure);
          },
          162, "Runtime error 162 at read Mateusz.txt.", book, true, {Expect::CompletedPrefix, "", buffer}, absent},
         {"close of a book fails", shortSmall,
@@ -469,6 +473,21 @@ TEST(SearchDriverFaults, EachFailurePointStopsTheRunAndLeavesTheFilesAsWritten) 
         checkFile("reference list", c.dat, out.dat, done.dat, oldSize);
         checkFile("context file", c.wrs, out.wrs, done.wrs, 0);
     }
+}
+
+// A break that ends a file wait makes the call fail; the break wins over
+// the failure, at the console, as at every break.
+TEST(SearchDriverFaults, BreakThatEndsAFileWaitStopsAsABreak) {
+    using namespace faults;
+    const Scenario scenario{Edition::Extended, false, false, false};
+    MemoryFileSystem files = filesFor(scenario);
+    files.failRead("Mateusz.txt", 1, DosError::GeneralFailure, true);
+    const Outcome out = runOn(scenario, files);
+    EXPECT_EQ(out.status, 255);
+    EXPECT_EQ(out.statusLine, "Ksiega : Mateusz^C");
+    EXPECT_EQ(out.screen.find("Runtime error"), std::string::npos);
+    EXPECT_EQ(out.dat, "");
+    EXPECT_EQ(out.wrs, "");
 }
 
 }  // namespace

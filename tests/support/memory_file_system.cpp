@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "common/break_flag.h"
 #include "files/dos_name.h"
 #include "files/end_mark.h"
 
@@ -30,13 +31,15 @@ using Faults = MemoryFileSystem::Faults;
 
 class MemorySource : public ByteSource {
 public:
-    MemorySource(Entry& entry, const Faults* faults, std::size_t piece) : entry_(entry), faults_(faults), piece_(piece) {}
+    MemorySource(Entry& entry, const Faults* faults) : entry_(entry), faults_(faults) {}
 
     DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
         got = 0;
-        if (faults_ && faults_->readAt == ++entry_.reads) return faults_->readError;
+        if (faults_ && faults_->readAt == ++entry_.reads) {
+            if (faults_->breakWithRead) breakflag::raise();
+            return faults_->readError;
+        }
         got = std::min(capacity, entry_.bytes.size() - pos_);
-        if (piece_ > 0) got = std::min(got, piece_);
         std::memcpy(into, entry_.bytes.data() + pos_, got);
         pos_ += got;
         return DosError::None;
@@ -46,7 +49,6 @@ public:
 private:
     Entry& entry_;
     const Faults* faults_;
-    std::size_t piece_;
     std::size_t pos_ = 0;
 };
 
@@ -103,10 +105,11 @@ void MemoryFileSystem::failFind(std::string_view dosPath, DosError error) { faul
 void MemoryFileSystem::failOpen(std::string_view dosPath, DosError error) { faults_[normal(dosPath)].open = error; }
 void MemoryFileSystem::failClose(std::string_view dosPath, DosError error) { faults_[normal(dosPath)].close = error; }
 
-void MemoryFileSystem::failRead(std::string_view dosPath, std::size_t nth, DosError error) {
+void MemoryFileSystem::failRead(std::string_view dosPath, std::size_t nth, DosError error, bool withBreak) {
     Faults& f = faults_[normal(dosPath)];
     f.readAt = nth;
     f.readError = error;
+    f.breakWithRead = withBreak;
 }
 
 void MemoryFileSystem::failWrite(std::string_view dosPath, std::size_t nth, DosError error) {
@@ -150,7 +153,7 @@ DosError MemoryFileSystem::openRead(std::string_view dosPath, std::unique_ptr<By
     if (DosError error = openCheck(path); error != DosError::None) return error;
     auto it = files_.find(path);
     if (it == files_.end()) return DosError::FileNotFound;
-    source = std::make_unique<MemorySource>(it->second, faultsOf(path), readPiece_);
+    source = std::make_unique<MemorySource>(it->second, faultsOf(path));
     return DosError::None;
 }
 

@@ -25,19 +25,17 @@ public:
     // The file's content, nullopt when there is no such file.
     std::optional<std::string> file(std::string_view dosPath) const;
 
-    // Faults: each makes the named operation on the file fail with error,
-    // leaving the file as it was.
+    // Faults, set before the files are opened: each makes the named
+    // operation on the file fail with error, leaving the file as it was.
     void failFind(std::string_view dosPath, DosError error);
     // An open of any kind: read, create, append.
     void failOpen(std::string_view dosPath, DosError error);
-    // The nth read (from 1) of any source opened on the file.
-    void failRead(std::string_view dosPath, std::size_t nth, DosError error);
+    // The nth read (from 1) of any source opened on the file. withBreak: a
+    // Ctrl+Break comes with the failure, as with a wait that a break ended.
+    void failRead(std::string_view dosPath, std::size_t nth, DosError error, bool withBreak = false);
     // The nth write (from 1) to any sink opened on the file.
     void failWrite(std::string_view dosPath, std::size_t nth, DosError error);
     void failClose(std::string_view dosPath, DosError error);
-
-    // A read gives at most this many bytes (a pipe or a slow device); 0: no limit.
-    void setReadPiece(std::size_t bytes) { readPiece_ = bytes; }
 
     DosError findFile(std::string_view dosPath) override;
     DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
@@ -54,6 +52,7 @@ public:
         std::optional<DosError> find, open, close;
         std::size_t readAt = 0, writeAt = 0;  // 0: none
         DosError readError = DosError::None, writeError = DosError::None;
+        bool breakWithRead = false;
     };
 
 private:
@@ -64,5 +63,4 @@ private:
     std::set<std::string> directories_{""};
     std::map<std::string, Entry> files_;
     std::map<std::string, Faults> faults_;
-    std::size_t readPiece_ = 0;
 };
