@@ -77,8 +77,9 @@ int SearchDriver::run() {
         const int number = static_cast<int>(failure.error);
         try {
             console_.write("Runtime error " + threeDigits(number) + " at " + failure.place + ".\r\n");
-        } catch (...) {
-            // The console itself failed or was broken into: the status still tells.
+        } catch (const BreakRequested&) {
+            // A break pending when the failure came wins, as at any console write.
+            return 255;
         }
         return number;
     } catch (const BreakRequested&) {
@@ -168,6 +169,8 @@ void SearchDriver::search() {
         console_.write("                          ");
         console_.gotoXY(1, 10);
         console_.write(concat({"Ksiega : ", name}));
+        // A scan makes no console call: what stands must be shown now.
+        console_.present();
 
         std::unique_ptr<ByteSource> source;
         check(files_.openRead(bookPath, source), "open " + bookPath.str());

@@ -7,6 +7,7 @@
 // not show what is expected makes the wait return false, never hang.
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <filesystem>
@@ -42,6 +43,13 @@ public:
 
     // Sends a signal to the program.
     void signal(int signalNumber);
+
+    // Closes the terminal, as when its window is closed: the program gets
+    // SIGHUP and its reads fail. Nothing more is shown after it.
+    void hangUp();
+
+    // The terminal's settings as the program sees them (the slave side).
+    termios mode() const;
 
     // Reads the program's output until the predicate holds (true) or the
     // deadline passes or the program closes the terminal (false, unless the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,55 @@ TEST_F(SearchDriverTest, ContextFileWithoutReferenceListIsEmptiedWithoutAQuestio
     EXPECT_EQ(run(Edition::Extended), 0);
     EXPECT_EQ(row(3), "");
     EXPECT_EQ(dir.readFile("slownik/wrs/wynik.wrs"), contextHeaderLine + "Jezus" + crlf + contextHeaderLine);
+}
+
+// What stood on the status line each time the screen was shown at once.
+class PresentLog : public NoScreen {
+public:
+    void present(const ScreenBuffer& screen) override { statusLines.push_back(trimmedRow(screen, 10)); }
+    std::vector<std::string> statusLines;
+};
+
+TEST_F(SearchDriverTest, EachStatusLineIsShownBeforeItsBookIsScanned) {
+    dir.writeFile("Mateusz.txt", mateusz);
+    dir.writeFile("Obj.txt", obj);
+    PresentLog shown;
+    ScriptedConsole keys(shown);
+    keys.type("Jezus\rwynik\r");
+    DosFileSystem files(dir.path().string());
+    EXPECT_EQ(SearchDriver(Edition::Short, keys, files).run(), 0);
+    // The scans make no console call, so only a drawing on purpose shows these.
+    EXPECT_NE(std::find(shown.statusLines.begin(), shown.statusLines.end(), "Ksiega : Mateusz"),
+              shown.statusLines.end());
+    EXPECT_NE(std::find(shown.statusLines.begin(), shown.statusLines.end(), "Ksiega : Obj"),
+              shown.statusLines.end());
+}
+
+// A break pending when an operation fails wins: 255 and "^C", no report.
+TEST(SearchDriverBreak, APendingBreakWinsOverAFailure) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        bool referenceDir;
+        std::size_t keysBeforeBreak;  // 0: the break comes as the keys end
+    };
+    const Case cases[] = {
+        {"the keys end at the name prompt with the break of a hang-up", "Jezus\r", true, 0},
+        {"a result file cannot be created with a break pending", "Jezus\rwynik\r", false, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        if (c.referenceDir) scratch.makeDir("slownik/dat");
+        ScriptedConsole keys;
+        keys.type(c.keys);
+        if (c.keysBeforeBreak == 0) keys.script().breakAtEnd();
+        else keys.breakAfterKeys(c.keysBeforeBreak);
+        DosFileSystem files(scratch.path().string());
+        EXPECT_EQ(SearchDriver(Edition::Short, keys, files).run(), 255);
+        EXPECT_NE(screenText(keys).find("^C"), std::string::npos) << screenText(keys);
+        EXPECT_EQ(screenText(keys).find("Runtime error"), std::string::npos) << screenText(keys);
+    }
 }
 
 }  // namespace
