@@ -15,7 +15,7 @@ FileWriter::~FileWriter() {
 
 void FileWriter::begin() { check(sink_->begin(), "open " + place_); }
 
-void FileWriter::write(std::string_view bytes) {
+void FileWriter::writeAcrossFlushes(std::string_view bytes) {
     while (!bytes.empty()) {
         if (used_ == buffer_.size()) flush();
         std::size_t n = std::min(bytes.size(), buffer_.size() - used_);

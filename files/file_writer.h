@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +15,8 @@
 
 class FileWriter {
 public:
-    static constexpr std::size_t defaultBufferSize = 16 * 1024;
+    // Large enough that a search with millions of hits makes few write calls.
+    static constexpr std::size_t defaultBufferSize = 256 * 1024;
 
     FileWriter(std::unique_ptr<ByteSink> sink, std::string place,
                std::size_t bufferSize = defaultBufferSize);
@@ -25,11 +27,20 @@ public:
     // Readies the file (the cut of a file opened for appending). Throws DosFailure.
     void begin();
     // Throws DosFailure when a flush of the buffer fails.
-    void write(std::string_view bytes);
+    void write(std::string_view bytes) {
+        // Inline: the common case, once per hit, is a copy into the buffer.
+        if (bytes.size() <= buffer_.size() - used_) {
+            std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+            return;
+        }
+        writeAcrossFlushes(bytes);
+    }
     // Flushes and closes; throws DosFailure.
     void close();
 
 private:
+    void writeAcrossFlushes(std::string_view bytes);
     void flush();
 
     std::unique_ptr<ByteSink> sink_;

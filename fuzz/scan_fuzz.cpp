@@ -1,8 +1,9 @@
 // The scan of any bytes, as one to three books, for any phrase: the reference
 // list, the count and the context file are the same whatever block size the
-// reader uses. One-byte blocks leave nothing buffered to pass over, so they
-// are the step-by-step scan that every faster path must equal. The short
-// edition must also give the extended edition's references and count.
+// reader uses and whatever SIMD level finds the stop bytes. One-byte blocks
+// with the table loop leave nothing buffered to pass over, so they are the
+// step-by-step scan that every faster path must equal. The short edition
+// must also give the extended edition's references and count.
 //
 // Input: the phrase, then each book but the last, as FuzzedDataProvider
 // strings (a backslash and another byte end one, "\\" is a backslash), then
@@ -10,87 +11,57 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "search/book_scan.h"
-#include "tests/support/memory_streams.h"
+#include "tests/search/scan_run.h"
 
 namespace {
 
 struct ScanInput {
     std::string phrase;
-    std::vector<std::string> books;
+    std::vector<Book> books;
 };
-
-struct ScanOutput {
-    std::string list;
-    std::string context;
-    std::int64_t total = 0;
-
-    bool operator==(const ScanOutput&) const = default;
-};
-
-constexpr const char* bookNames[] = {"Mateusz", "Marek", "Lukasz"};
-
-// The books in order as the driver scans them, into result files in memory.
-ScanOutput scanBooks(const ScanInput& in, std::size_t blockSize, bool extended) {
-    ScanOutput out;
-    auto listFile = writerInto(out.list);
-    auto contextFile = writerInto(out.context);
-    ReferenceList list(*listFile);
-    VerseContext context(*contextFile);
-
-    ScanState state;
-    state.phrase = Text(in.phrase);
-    state.chapterMarker = "ROZDZIA";
-    list.beginBlock(state.phrase);
-    if (extended) context.writeHeader(state.phrase);
-    for (std::size_t b = 0; b < in.books.size(); ++b) {
-        if (extended) context.startBook();
-        state.bookName = bookNames[b];
-        FileReader reader = readerOver(in.books[b], blockSize);
-        scanEditionBook(state, reader, list, extended ? &context : nullptr);
-        reader.close();
-    }
-    list.endBlock(state);
-    listFile->close();
-    contextFile->close();
-    out.total = state.total;
-    return out;
-}
 
 ScanInput parse(const std::uint8_t* data, std::size_t size) {
+    static const char* const names[] = {"Mateusz", "Marek", "Lukasz"};
     FuzzedDataProvider fdp(data, size);
     ScanInput in;
     const int bookCount = fdp.ConsumeIntegralInRange(1, 3);
     in.phrase = fdp.ConsumeRandomLengthString(Text::capacity);
-    for (int b = 1; b < bookCount; ++b) in.books.push_back(fdp.ConsumeRandomLengthString());
-    in.books.push_back(fdp.ConsumeRemainingBytesAsString());
+    for (int b = 1; b < bookCount; ++b) in.books.push_back({names[b - 1], fdp.ConsumeRandomLengthString()});
+    in.books.push_back({names[bookCount - 1], fdp.ConsumeRemainingBytesAsString()});
     return in;
+}
+
+bool sameFiles(const ScanOutput& a, const ScanOutput& b) {
+    return a.list == b.list && a.context == b.context && a.total == b.total;
+}
+
+// Block sizes that cut the 16- and 32-byte searches and the stop bytes at
+// every offset, and whole books (0), at each SIMD level the machine runs.
+std::vector<ReadPath> fastPaths() {
+    std::vector<ReadPath> paths;
+    for (SimdLevel level : supportedSimdLevels())
+        for (std::size_t blockSize : {2, 3, 7, 16, 17, 31, 33, 0}) paths.push_back(ReadPath{blockSize, level});
+    return paths;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::vector<ReadPath> paths = fastPaths();
     const ScanInput in = parse(data, size);
-    std::size_t longest = 0;
-    for (const std::string& book : in.books) longest = std::max(longest, book.size());
-
-    // Sizes that cut the 16-byte search and the stop bytes at every offset,
-    // and one block that holds each book whole.
-    const std::size_t blockSizes[] = {2, 3, 5, 7, 15, 16, 17, 31, 64, longest + 1};
-    const ScanOutput shortStepwise = scanBooks(in, 1, false);
-    const ScanOutput extendedStepwise = scanBooks(in, 1, true);
-    FUZZ_CHECK(shortStepwise.list == extendedStepwise.list);
-    FUZZ_CHECK(shortStepwise.total == extendedStepwise.total);
-    for (std::size_t blockSize : blockSizes) {
-        FUZZ_CHECK(scanBooks(in, blockSize, false) == shortStepwise);
-        FUZZ_CHECK(scanBooks(in, blockSize, true) == extendedStepwise);
+    const ScanOutput shortSlow = scanBooks(in.books, in.phrase, Edition::Short, slowPath());
+    const ScanOutput extendedSlow = scanBooks(in.books, in.phrase, Edition::Extended, slowPath());
+    FUZZ_CHECK(shortSlow.list == extendedSlow.list);
+    FUZZ_CHECK(shortSlow.total == extendedSlow.total);
+    for (const ReadPath& path : paths) {
+        FUZZ_CHECK(sameFiles(scanBooks(in.books, in.phrase, Edition::Short, path), shortSlow));
+        FUZZ_CHECK(sameFiles(scanBooks(in.books, in.phrase, Edition::Extended, path), extendedSlow));
     }
     return 0;
 }

@@ -98,6 +98,7 @@ inline void markerStep(ScanState& s, FileReader& book, Context& context) {
     // skip, and the book then ends with no chapter number.
     context.verseBoundary(s);
     s.chapter.clear();
+    s.refCurrent = false;
     do {
         readDigitTest(s, book);
         if (s.ch == FileReader::endOfText && book.exhausted()) return;
@@ -114,6 +115,7 @@ template <class Context>
 inline void verseNumber(ScanState& s, FileReader& book, Context& context) {
     context.verseBoundary(s);
     s.verse.clear();
+    s.refCurrent = false;
     s.verse.push_back(static_cast<char>(s.ch));
     while (isDigit(readDigitTest(s, book))) s.verse.push_back(static_cast<char>(s.ch));
 }
@@ -138,6 +140,7 @@ inline void scanAt(ScanState& state, FileReader& book, ReferenceList& list, Cont
     ScanState& s = state;
     s.chapter.clear();
     s.verse.clear();
+    s.refCurrent = false;  // and the book name may have changed
     // An empty phrase makes every attempt a hit, so no byte may be passed over.
     const bool canSkip = !s.phrase.empty();
     const StopSet stops = stopSet<Context>(s.phrase);

@@ -15,8 +15,8 @@ void ReferenceList::beginBlock(const Text& phrase) {
 void ReferenceList::addReference(ScanState& state) {
     state.pending = true;
     if (state.perLine < referencesPerLine) ++state.perLine;
-    const VerseRef ref = makeVerseRef(state);
-    file_.write(ref);
+    // Always exactly 18 bytes: a copy of known size, which is two moves.
+    file_.write(std::string_view(currentVerseRef(state).data(), VerseRef::capacity));
     if (state.perLine == referencesPerLine) file_.write(crLf);
     ++state.total;
     state.lastPerLine = state.perLine;

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Whole runs of both programs side by side with ripgrep and cat.
+
+Builds a data directory in a temporary place: every book's text (its closing
+26 removed) repeated --repeats times. Then, in interleaved rounds, runs for
+each phrase the short and the extended edition (keys on a pipe, the screen
+to a file), `rg --count-matches -F PHRASE *.txt` and `cat *.txt > /dev/null`,
+and prints the median wall time of each, the ratios to rg and cat, and the
+peak resident memory of the programs.
+
+With --big MB, the first book is instead made about MB megabytes long (the
+others stay as they are) and only the peak memory of each run is reported.
+
+Usage: bench/compare.py [--build DIR] [--corpus DIR] [--repeats N] [--rounds N] [--big MB]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PHRASES = ["Jezus", "i", "qqq"]
+
+
+def book_names():
+    """The 27 names as the program's book table states them."""
+    with open(os.path.join(ROOT, "search", "book_table.cpp"), encoding="ascii") as f:
+        names = re.findall(r'"([0-9A-Za-z]+)"', f.read())
+    if len(names) != 27:
+        sys.exit(f"expected 27 book names in search/book_table.cpp, found {len(names)}")
+    return names
+
+
+def make_data(corpus, repeats, big_mb):
+    data = tempfile.mkdtemp(prefix="ntsearch-compare-")
+    for k, name in enumerate(book_names()):
+        with open(os.path.join(corpus, name + ".txt"), "rb") as f:
+            text = f.read()
+        if text.endswith(b"\x1a"):
+            text = text[:-1]
+        copies = repeats
+        if big_mb:
+            copies = max(1, big_mb * 1024 * 1024 // len(text)) if k == 0 else 1
+        with open(os.path.join(data, name + ".txt"), "wb") as f:
+            for _ in range(copies):
+                f.write(text)
+    os.makedirs(os.path.join(data, "slownik", "dat"))
+    os.makedirs(os.path.join(data, "slownik", "wrs"))
+    return data
+
+
+def run(argv, data, keys=None, stdout=subprocess.DEVNULL, ok=(0,)):
+    """Wall seconds of one run."""
+    for sub, ext in (("dat", ".dat"), ("wrs", ".wrs")):
+        path = os.path.join(data, "slownik", sub, "wynik" + ext)
+        if os.path.exists(path):
+            os.remove(path)
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, cwd=data, stdin=subprocess.PIPE if keys else subprocess.DEVNULL,
+                            stdout=stdout, stderr=subprocess.DEVNULL)
+    if keys:
+        proc.stdin.write(keys)
+        proc.stdin.close()
+    _, status = os.waitpid(proc.pid, 0)
+    seconds = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode not in ok:
+        sys.exit(f"{argv[0]} exited with {proc.returncode}")
+    return seconds
+
+
+def peak_kib(argv, data, keys):
+    """Peak resident KiB of one run, measured by /usr/bin/time: a small
+    parent, whose own memory the child's count would otherwise include."""
+    report = os.path.join(data, ".peak")
+    run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, data, keys)
+    with open(report) as f:
+        return int(f.read().split()[-1])
+
+
+def commands(build, data, phrase):
+    books = sorted(n for n in os.listdir(data) if n.endswith(".txt"))
+    keys = phrase.encode() + b"\rwynik\r\r"
+    return {
+        "short": ([os.path.join(build, "ntsearch-short")], keys),
+        "extended": ([os.path.join(build, "ntsearch")], keys),
+        "rg": (["rg", "--count-matches", "-F", phrase] + books, None),  # exits with 1 on no match
+        "cat": (["sh", "-c", "cat *.txt > /dev/null"], None),
+    }
+
+
+def shown_count(build, data, phrase, program):
+    argv, keys = commands(build, data, phrase)[program]
+    screen = os.path.join(data, ".screen")
+    with open(screen, "wb") as out:
+        run(argv, data, keys, out)
+    with open(screen, "rb") as f:
+        found = re.findall(rb"wystepuje w NT (\d+) razy", f.read())
+    return found[-1].decode() if found else "?"
+
+
+def compare(build, data, rounds):
+    size = sum(os.path.getsize(os.path.join(data, n)) for n in os.listdir(data) if n.endswith(".txt"))
+    print(f"data: {size / 1e6:.1f} MB; median of {rounds} interleaved rounds, milliseconds")
+    print(f"{'phrase':8} {'hits':>8} {'short':>8} {'extended':>9} {'rg':>7} {'cat':>7} "
+          f"{'short/rg':>9} {'ext/rg':>7} {'short/cat':>10} {'ext/cat':>8} {'peak KiB':>9}")
+    for phrase in PHRASES:
+        cmds = commands(build, data, phrase)
+        times = {name: [] for name in cmds}
+        peak = 0
+        for name, (argv, keys) in cmds.items():  # warm the page cache and the binaries
+            run(argv, data, keys, ok=(0, 1) if name == "rg" else (0,))
+        for _ in range(rounds):
+            for name, (argv, keys) in cmds.items():
+                times[name].append(run(argv, data, keys, ok=(0, 1) if name == "rg" else (0,)) * 1000)
+        for name in ("short", "extended"):
+            peak = max(peak, peak_kib(cmds[name][0], data, cmds[name][1]))
+        m = {name: statistics.median(t) for name, t in times.items()}
+        hits = shown_count(build, data, phrase, "short")
+        print(f"{phrase:8} {hits:>8} {m['short']:8.1f} {m['extended']:9.1f} {m['rg']:7.1f} {m['cat']:7.1f} "
+              f"{m['short'] / m['rg']:9.2f} {m['extended'] / m['rg']:7.2f} "
+              f"{m['short'] / m['cat']:10.2f} {m['extended'] / m['cat']:8.2f} {peak:9d}")
+
+
+def peak_memory(build, data):
+    size = max(os.path.getsize(os.path.join(data, n)) for n in os.listdir(data) if n.endswith(".txt"))
+    print(f"largest book: {size / 1e6:.0f} MB; peak resident memory, KiB")
+    for phrase in PHRASES:
+        cmds = commands(build, data, phrase)
+        row = []
+        for name in ("short", "extended"):
+            argv, keys = cmds[name]
+            row.append(f"{name} {peak_kib(argv, data, keys)} KiB")
+        print(f"{phrase:8} " + "   ".join(row))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--corpus", default=os.path.join(ROOT, "..", "shared", "corpus", "gdanska"))
+    parser.add_argument("--repeats", type=int, default=100)
+    parser.add_argument("--rounds", type=int, default=21)
+    parser.add_argument("--big", type=int, default=0, metavar="MB")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    for program in ("ntsearch", "ntsearch-short"):
+        if not os.access(os.path.join(build, program), os.X_OK):
+            sys.exit(f"{program} is not built in {build}")
+    if not shutil.which("rg"):
+        sys.exit("ripgrep (rg) is not installed")
+    data = make_data(os.path.abspath(args.corpus), args.repeats, args.big)
+    try:
+        if args.big:
+            peak_memory(build, data)
+        else:
+            compare(build, data, args.rounds)
+    finally:
+        shutil.rmtree(data)
+
+
+if __name__ == "__main__":
+    main()
