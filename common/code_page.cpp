@@ -1,44 +1,30 @@
 #include "common/code_page.h"
 
-#include <iconv.h>
-
+#include <algorithm>
 #include <array>
-#include <map>
-#include <stdexcept>
 
 namespace {
 
-struct Tables {
-    std::array<char32_t, 256> toUnicode{};
-    std::map<char32_t, std::uint8_t> fromUnicode;
+// The Unicode characters of the bytes 128..255; 0..127 are ASCII. Built in,
+// so that a run never loads a character set module for them.
+constexpr char16_t upperHalf[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,
+    0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,
+    0x00C9, 0x0139, 0x013A, 0x00F4, 0x00F6, 0x013D, 0x013E, 0x015A,
+    0x015B, 0x00D6, 0x00DC, 0x0164, 0x0165, 0x0141, 0x00D7, 0x010D,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x0104, 0x0105, 0x017D, 0x017E,
+    0x0118, 0x0119, 0x00AC, 0x017A, 0x010C, 0x015F, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x011A,
+    0x015E, 0x2563, 0x2551, 0x2557, 0x255D, 0x017B, 0x017C, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x0102, 0x0103,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x0111, 0x0110, 0x010E, 0x00CB, 0x010F, 0x0147, 0x00CD, 0x00CE,
+    0x011B, 0x2518, 0x250C, 0x2588, 0x2584, 0x0162, 0x016E, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x0143, 0x0144, 0x0148, 0x0160, 0x0161,
+    0x0154, 0x00DA, 0x0155, 0x0170, 0x00FD, 0x00DD, 0x0163, 0x00B4,
+    0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
 };
-
-Tables buildTables() {
-    Tables t;
-    iconv_t cd = iconv_open("UTF-32LE", "CP852");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv has no CP852");
-    for (int b = 0; b < 256; ++b) {
-        char in = static_cast<char>(b);
-        unsigned char out[4] = {};
-        char* inPtr = &in;
-        char* outPtr = reinterpret_cast<char*>(out);
-        std::size_t inLeft = 1;
-        std::size_t outLeft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        char32_t u = U'?';
-        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 0)
-            u = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-        t.toUnicode[b] = u;
-        t.fromUnicode.emplace(u, static_cast<std::uint8_t>(b));
-    }
-    iconv_close(cd);
-    return t;
-}
-
-const Tables& tables() {
-    static const Tables t = buildTables();
-    return t;
-}
 
 // The PC's glyphs for the control codes 0..31 (0 shows as a blank).
 constexpr char32_t controlGlyphs[32] = {
@@ -50,13 +36,14 @@ constexpr char32_t controlGlyphs[32] = {
 
 }  // namespace
 
-char32_t cp852ToUnicode(std::uint8_t byte) { return tables().toUnicode[byte]; }
+char32_t cp852ToUnicode(std::uint8_t byte) { return byte < 128 ? char32_t{byte} : char32_t{upperHalf[byte - 128]}; }
 
 std::optional<std::uint8_t> unicodeToCp852(char32_t character) {
-    const auto& map = tables().fromUnicode;
-    auto it = map.find(character);
-    if (it == map.end()) return std::nullopt;
-    return it->second;
+    if (character < 128) return static_cast<std::uint8_t>(character);
+    // Each character stands once in the table; a key or a name is a few of them.
+    const auto* found = std::find(std::begin(upperHalf), std::end(upperHalf), character);
+    if (found == std::end(upperHalf)) return std::nullopt;
+    return static_cast<std::uint8_t>(128 + (found - std::begin(upperHalf)));
 }
 
 char32_t cp852Glyph(std::uint8_t byte) {

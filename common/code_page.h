@@ -1,6 +1,6 @@
 #pragma once
 // Code page 852, the single-byte character set of the texts and names.
-// The tables are built once, from iconv, on first use.
+// The table is built in: it agrees with iconv's CP852, which a test checks.
 
 #include <cstdint>
 #include <optional>

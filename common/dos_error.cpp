@@ -15,6 +15,7 @@ struct ErrnoEntry {
 constexpr ErrnoEntry errnoTable[] = {
     {ENOENT, DosError::FileNotFound},
     {ENOTDIR, DosError::PathNotFound},
+    {ENAMETOOLONG, DosError::PathNotFound},
     {EMFILE, DosError::TooManyOpenFiles},
     {ENFILE, DosError::TooManyOpenFiles},
     {EACCES, DosError::AccessDenied},

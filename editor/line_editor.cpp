@@ -4,33 +4,38 @@
 #include <string>
 #include <string_view>
 
+#include "common/polish_letters.h"
 #include "console/keys.h"
 
 namespace {
 
-struct PolishKey {
-    std::uint8_t code;    // key code (Ctrl) or scan code (Alt)
-    std::uint8_t letter;  // code page 852
-};
-
-// Capitals: Ctrl and the letter arrive as the letter's control code. Ż sits
-// on X because Ctrl+Z is taken by Ź.
-constexpr std::array<PolishKey, 9> ctrlLetters{{
-    {1, 164}, {3, 143}, {5, 168}, {12, 157}, {14, 227}, {15, 224}, {19, 151}, {26, 141}, {24, 189},
-}};
-
-// Small letters: Alt and the letter arrive as 0 and the letter key's scan code.
-constexpr std::array<PolishKey, 9> altLetters{{
-    {Scan::AltA, 165}, {Scan::AltC, 134}, {Scan::AltE, 169}, {Scan::AltL, 136}, {Scan::AltN, 228},
-    {Scan::AltO, 162}, {Scan::AltS, 152}, {Scan::AltZ, 171}, {Scan::AltX, 190},
-}};
-
-// The letter for code, or otherwise when the table has none.
-std::uint8_t translate(const std::array<PolishKey, 9>& table, std::uint8_t code, std::uint8_t otherwise) {
-    for (const PolishKey& k : table) {
-        if (k.code == code) return k.letter;
+// The scan code of Alt and a letter: the place of the letter's key on the keyboard.
+constexpr std::uint8_t altScanOf(char letter) {
+    constexpr std::string_view keyRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    constexpr std::uint8_t firstScans[] = {Scan::AltQ, Scan::AltA, Scan::AltZ};
+    for (std::size_t r = 0; r < std::size(keyRows); ++r) {
+        std::size_t at = keyRows[r].find(letter);
+        if (at != std::string_view::npos) return static_cast<std::uint8_t>(firstScans[r] + at);
     }
-    return otherwise;
+    return 0;
+}
+static_assert(altScanOf('A') == Scan::AltA && altScanOf('L') == Scan::AltL && altScanOf('X') == Scan::AltX);
+
+// Capitals: Ctrl and the letter arrive as the letter's control code.
+std::uint8_t ctrlLetter(std::uint8_t key) {
+    for (const PolishLetter& p : polishLetters) {
+        if (key == (p.key & 0x1F)) return p.upper;
+    }
+    return key;
+}
+
+// Small letters: Alt and the letter arrive as 0 and the letter key's scan
+// code; 0 when the scan code types none of them.
+std::uint8_t altLetter(std::uint8_t scan) {
+    for (const PolishLetter& p : polishLetters) {
+        if (scan == altScanOf(p.key)) return p.lower;
+    }
+    return Key::Extended;
 }
 
 // The scan code held for a key that was not extended.
@@ -128,10 +133,10 @@ Text LineEditor::editField(std::uint8_t x, std::uint8_t y, std::uint8_t maxLen, 
             console_.setAttribute(Attr::Normal);
             return Text("!!!!!!!!!!");
         }
-        key = translate(ctrlLetters, key, key);
+        key = ctrlLetter(key);
         if (key == Key::Extended) {
             scan = console_.readKey();
-            key = translate(altLetters, scan, Key::Extended);
+            key = altLetter(scan);
         }
 
         switch (applyKey(f, key, scan)) {

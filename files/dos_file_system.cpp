@@ -11,17 +11,25 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
-#include <vector>
 
+#include "common/break_flag.h"
 #include "common/code_page.h"
+#include "files/dos_name.h"
+#include "files/end_mark.h"
 
 namespace {
 
-// The one place that retries a call interrupted by a signal. Never used for
-// close(): on Linux the descriptor is gone even when close() reports EINTR.
+// The one place that retries a call interrupted by a signal. A pending
+// Ctrl+Break ends the wait instead, before the call or after it: the call
+// then fails with EINTR. Never used for close(): on Linux the descriptor is
+// gone even when close() reports EINTR.
 template <typename Call>
 auto retryInterrupted(Call call) {
     for (;;) {
+        if (breakflag::pending()) {
+            errno = EINTR;
+            return decltype(call())(-1);
+        }
         auto result = call();
         if (result != -1 || errno != EINTR) return result;
     }
@@ -29,77 +37,8 @@ auto retryInterrupted(Call call) {
 
 DosError lastError() { return dosErrorFromErrno(errno); }
 
-// Upper case as DOS compares names: ASCII letters and the Polish letters of
-// code page 852; every other byte is its own fold.
-constexpr std::array<std::uint8_t, 256> buildFold() {
-    std::array<std::uint8_t, 256> fold{};
-    for (int b = 0; b < 256; ++b) fold[b] = static_cast<std::uint8_t>(b >= 'a' && b <= 'z' ? b - 32 : b);
-    constexpr std::pair<std::uint8_t, std::uint8_t> polish[] = {
-        {164, 165}, {143, 134}, {168, 169}, {157, 136}, {227, 228},
-        {224, 162}, {151, 152}, {141, 171}, {189, 190},
-    };
-    for (auto [upper, lower] : polish) fold[lower] = upper;
-    return fold;
-}
-constexpr std::array<std::uint8_t, 256> foldTable = buildFold();
-
-std::uint8_t fold(char c) { return foldTable[static_cast<std::uint8_t>(c)]; }
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
-}
-
-// '?' takes one byte, '*' any run of bytes (none included); letters as sameName.
-bool matchesPattern(std::string_view pattern, std::string_view name) {
-    std::size_t p = 0, n = 0;
-    std::size_t starP = std::string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && fold(pattern[p]) == fold(name[n])))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
-bool isWildcard(char c) { return c == '?' || c == '*'; }
-
-// Characters DOS refuses in a name, wildcards aside.
-bool isRefused(char c) {
-    auto b = static_cast<std::uint8_t>(c);
-    return b < 32 || c == '"' || c == '<' || c == '>' || c == '|';
-}
-
-bool hasRefused(std::string_view name, bool allowWildcards) {
-    return std::any_of(name.begin(), name.end(),
-                       [&](char c) { return isRefused(c) || (!allowWildcards && isWildcard(c)); });
-}
-
-// The components of a DOS path. Both '\' and '/' separate, as they do for
-// DOS itself. An empty component (a doubled or trailing separator, or an
-// empty path) makes the path one DOS cannot find.
-std::vector<std::string_view> splitPath(std::string_view dosPath, bool& wellFormed) {
-    std::vector<std::string_view> parts;
-    wellFormed = true;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= dosPath.size(); ++i) {
-        if (i == dosPath.size() || dosPath[i] == '\\' || dosPath[i] == '/') {
-            if (i == start) wellFormed = false;
-            parts.push_back(dosPath.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return parts;
-}
+// A missing entry on the way to the last component is a missing path.
+DosError onTheWay(DosError error) { return error == DosError::FileNotFound ? DosError::PathNotFound : error; }
 
 std::string join(const std::string& directory, const std::string& name) {
     if (!directory.empty() && directory.back() == '/') return directory + name;
@@ -108,6 +47,7 @@ std::string join(const std::string& directory, const std::string& name) {
 
 // Calls visit(linuxName, cp852Name) for each entry of a directory whose name
 // has a code page 852 form; names that do not convert can match nothing.
+// The failure to open or read the directory comes back.
 template <typename Visit>
 DosError forEachEntry(const std::string& directory, Visit visit) {
     int fd = retryInterrupted([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
@@ -118,102 +58,102 @@ DosError forEachEntry(const std::string& directory, Visit visit) {
         ::close(fd);
         return error;
     }
-    while (const dirent* entry = ::readdir(dir)) {
+    DosError error = DosError::None;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0) error = lastError();
+            break;
+        }
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (auto dosName = utf8ToCp852(name)) visit(std::string(name), *dosName);
     }
     ::closedir(dir);
+    return error;
+}
+
+// Looks up one DOS name in a Linux directory: linuxName is the entry of that
+// name, else the first in byte order equal to it up to case, else the name
+// as given. An error only when the directory could not be searched.
+DosError resolveName(const std::string& directory, std::string_view dosName, std::string& linuxName) {
+    linuxName = cp852ToUtf8(dosName);
+    struct stat info{};
+    if (::lstat(join(directory, linuxName).c_str(), &info) == 0) return DosError::None;
+    if (errno != ENOENT) return lastError();
+    std::optional<std::string> found;
+    DosError error = forEachEntry(directory, [&](const std::string& name, const std::string& cp852) {
+        if (sameName(cp852, dosName) && (!found || name < *found)) found = name;
+    });
+    if (found) linuxName = *found;
+    return error;
+}
+
+// Looks up the directories of a path from root; directory is the Linux
+// directory that holds the last component. PathNotFound when one is missing
+// or is not a directory. On a failure directory goes on with the remaining
+// components as given, for messages.
+DosError resolveDirectories(const std::string& root, const DosPath& path, std::string& directory) {
+    directory = root;
+    DosError error = DosError::None;
+    for (std::string_view part : path.directories) {
+        std::string name = cp852ToUtf8(part);
+        if (error == DosError::None) error = resolveName(directory, part, name);
+        directory = join(directory, name);
+        if (error != DosError::None) continue;
+        struct stat info{};
+        if (::stat(directory.c_str(), &info) != 0)
+            error = onTheWay(lastError());
+        else if (!S_ISDIR(info.st_mode))
+            error = DosError::PathNotFound;
+    }
+    return error;
+}
+
+// The Linux path of a DOS path that names one file (no pattern).
+DosError resolveFile(const std::string& root, std::string_view dosPath, std::string& linuxPath) {
+    DosPath path;
+    DosError error = splitDosPath(dosPath, path);
+    if (error == DosError::None && isPattern(path.name)) error = DosError::PathNotFound;
+    if (error != DosError::None) return error;
+    std::string directory;
+    if ((error = resolveDirectories(root, path, directory)) != DosError::None) return error;
+    std::string name;
+    if ((error = resolveName(directory, path.name, name)) != DosError::None) return error;
+    linuxPath = join(directory, name);
     return DosError::None;
 }
 
-// The entry of directory that a DOS name denotes: the name itself when it
-// exists as given, else the first (in byte order) that equals it up to case.
-struct Lookup {
-    DosError error = DosError::None;  // the directory could not be searched
-    std::optional<std::string> found;  // the Linux name of the entry
-};
-
-Lookup lookUp(const std::string& directory, std::string_view dosName) {
-    Lookup result;
-    std::string asGiven = cp852ToUtf8(dosName);
+// None for a regular file (through symbolic links), FileNotFound for any
+// other kind of entry or none at all.
+DosError regularFile(const std::string& path) {
     struct stat info{};
-    if (::lstat(join(directory, asGiven).c_str(), &info) == 0) {
-        result.found = asGiven;
-        return result;
-    }
-    result.error = forEachEntry(directory, [&](const std::string& name, const std::string& cp852) {
-        if (sameName(cp852, dosName) && (!result.found || name < *result.found)) result.found = name;
-    });
-    return result;
+    if (::stat(path.c_str(), &info) != 0) return lastError();
+    return S_ISREG(info.st_mode) ? DosError::None : DosError::FileNotFound;
 }
 
-// Where a DOS path leads. error is set when a directory on the way is
-// missing or is not a directory; the path is still filled in, with the
-// remaining components as given, for messages.
-struct Resolution {
-    DosError error = DosError::None;
-    std::string directory;  // the Linux directory holding the last component
-    std::string path;       // the Linux path of the last component
-    std::string_view lastName;
-};
-
-Resolution resolvePath(const std::string& root, std::string_view dosPath, bool wildcardsInLast) {
-    Resolution r;
-    bool wellFormed = true;
-    std::vector<std::string_view> parts = splitPath(dosPath, wellFormed);
-    if (!wellFormed) r.error = DosError::PathNotFound;
-    r.directory = root;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        bool last = i + 1 == parts.size();
-        std::string_view part = parts[i];
-        bool pattern = last && wildcardsInLast && std::any_of(part.begin(), part.end(), isWildcard);
-        if (hasRefused(part, pattern)) r.error = DosError::PathNotFound;
-        std::string name = cp852ToUtf8(part);
-        if (r.error == DosError::None && !pattern) {
-            Lookup lookup = lookUp(r.directory, part);
-            if (lookup.found) {
-                name = *lookup.found;
-            } else if (!last) {
-                r.error = lookup.error == DosError::None || lookup.error == DosError::FileNotFound
-                              ? DosError::PathNotFound
-                              : lookup.error;
-            }
-        }
-        std::string path = join(r.directory, name);
-        if (last) {
-            r.path = path;
-            r.lastName = part;
-            break;
-        }
-        if (r.error == DosError::None) {
-            struct stat info{};
-            if (::stat(path.c_str(), &info) != 0) {
-                r.error = errno == EACCES ? DosError::AccessDenied : DosError::PathNotFound;
-            } else if (!S_ISDIR(info.st_mode)) {
-                r.error = DosError::PathNotFound;
-            }
-        }
-        r.directory = path;
-    }
-    return r;
-}
-
-// Opens a resolved path. A directory is never a file to DOS: opening one,
-// which Linux allows for reading, is access denied.
-DosError openResolved(const std::string& root, std::string_view dosPath, int flags, int& fd) {
-    Resolution r = resolvePath(root, dosPath, false);
-    if (r.error != DosError::None) return r.error;
-    fd = retryInterrupted([&] { return ::open(r.path.c_str(), flags | O_CLOEXEC, 0666); });
+// Opens a DOS path. The open never waits (for the other end of a FIFO); the
+// descriptor blocks as usual afterwards. A directory is never a file to DOS:
+// opening one, which Linux allows for reading, is access denied.
+DosError openPath(const std::string& root, std::string_view dosPath, int flags, int& fd) {
+    std::string linuxPath;
+    DosError error = resolveFile(root, dosPath, linuxPath);
+    if (error != DosError::None) return error;
+    fd = retryInterrupted([&] { return ::open(linuxPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666); });
     if (fd < 0) return lastError();
     struct stat info{};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        DosError error = S_ISDIR(info.st_mode) ? DosError::AccessDenied : lastError();
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1 || ::fstat(fd, &info) != 0) {
+        error = lastError();
+    } else if (S_ISDIR(info.st_mode)) {
+        error = DosError::AccessDenied;
+    }
+    if (error != DosError::None) {
         ::close(fd);
         fd = -1;
-        return error;
     }
-    return DosError::None;
+    return error;
 }
 
 DosError closeDescriptor(int& fd) {
@@ -271,18 +211,15 @@ public:
     DosError close() override { return closeDescriptor(fd_); }
 
 private:
-    static constexpr std::size_t markWindow = 128;
-    static constexpr std::uint8_t endMark = 26;
-
-    // The file is cut at the first 26 among its last 128 bytes; writes then
-    // go on from the cut (the descriptor appends). A device has no end to cut.
+    // Writes go on from the cut (the descriptor appends). A device has no
+    // end to cut.
     DosError cutAtEndMark() {
         struct stat info{};
         if (::fstat(fd_, &info) != 0) return lastError();
         if (!S_ISREG(info.st_mode) || info.st_size == 0) return DosError::None;
         auto size = static_cast<std::size_t>(info.st_size);
-        std::size_t tail = std::min(size, markWindow);
-        std::array<std::uint8_t, markWindow> bytes{};
+        std::size_t tail = std::min(size, endMarkWindow);
+        std::array<std::uint8_t, endMarkWindow> bytes{};
         std::size_t got = 0;
         while (got < tail) {
             ssize_t n = retryInterrupted(
@@ -291,9 +228,9 @@ private:
             if (n == 0) break;  // shrunk meanwhile: look at what was read
             got += static_cast<std::size_t>(n);
         }
-        auto mark = std::find(bytes.begin(), bytes.begin() + got, endMark);
-        if (mark == bytes.begin() + got) return DosError::None;
-        auto cut = static_cast<off_t>(size - tail + static_cast<std::size_t>(mark - bytes.begin()));
+        std::size_t offset = appendOffset(std::span<const std::uint8_t>(bytes.data(), got));
+        if (offset == got) return DosError::None;
+        auto cut = static_cast<off_t>(size - tail + offset);
         if (retryInterrupted([&] { return ::ftruncate(fd_, cut); }) != 0) return lastError();
         return DosError::None;
     }
@@ -306,47 +243,61 @@ private:
 
 DosFileSystem::DosFileSystem(std::string rootDirectory) : root_(std::move(rootDirectory)) {}
 
-bool DosFileSystem::exists(std::string_view dosPath) const {
-    Resolution r = resolvePath(root_, dosPath, true);
-    if (r.error != DosError::None) return false;
-    if (std::none_of(r.lastName.begin(), r.lastName.end(), isWildcard)) {
-        struct stat info{};
-        return ::stat(r.path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+DosError DosFileSystem::findFile(std::string_view dosPath) {
+    DosPath path;
+    DosError error = splitDosPath(dosPath, path);
+    if (error != DosError::None) return error;
+    std::string directory;
+    if ((error = resolveDirectories(root_, path, directory)) != DosError::None) return error;
+    if (!isPattern(path.name)) {
+        std::string name;
+        if ((error = resolveName(directory, path.name, name)) != DosError::None) return error;
+        return regularFile(join(directory, name));
     }
     bool found = false;
-    DosError error = forEachEntry(r.directory, [&](const std::string& name, const std::string& cp852) {
-        if (found || !matchesPattern(r.lastName, cp852)) return;
-        struct stat info{};
-        found = ::stat(join(r.directory, name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    error = forEachEntry(directory, [&](const std::string& name, const std::string& cp852) {
+        if (!found && matchesPattern(path.name, cp852)) found = regularFile(join(directory, name)) == DosError::None;
     });
-    return error == DosError::None && found;
+    if (error != DosError::None) return error;
+    return found ? DosError::None : DosError::FileNotFound;
 }
 
-DosError DosFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) const {
+DosError DosFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {
     int fd = -1;
-    DosError error = openResolved(root_, dosPath, O_RDONLY, fd);
+    DosError error = openPath(root_, dosPath, O_RDONLY, fd);
     if (error != DosError::None) return error;
     source = std::make_unique<FileSource>(fd);
     return DosError::None;
 }
 
-DosError DosFileSystem::create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) const {
+DosError DosFileSystem::create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
     int fd = -1;
-    DosError error = openResolved(root_, dosPath, O_WRONLY | O_CREAT | O_TRUNC, fd);
+    DosError error = openPath(root_, dosPath, O_WRONLY | O_CREAT | O_TRUNC, fd);
     if (error != DosError::None) return error;
     sink = std::make_unique<FileSink>(fd, false);
     return DosError::None;
 }
 
-DosError DosFileSystem::openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) const {
+DosError DosFileSystem::openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
     int fd = -1;
     // Read access too: begin() looks for the end-of-text mark.
-    DosError error = openResolved(root_, dosPath, O_RDWR | O_APPEND, fd);
+    DosError error = openPath(root_, dosPath, O_RDWR | O_APPEND, fd);
     if (error != DosError::None) return error;
     sink = std::make_unique<FileSink>(fd, true);
     return DosError::None;
 }
 
 std::string DosFileSystem::resolve(std::string_view dosPath) const {
-    return resolvePath(root_, dosPath, false).path;
+    DosPath path;
+    std::string directory;
+    if (splitDosPath(dosPath, path) != DosError::None) {
+        // Nothing DOS could find: the components as given.
+        directory = root_;
+        for (std::string_view part : path.directories) directory = join(directory, cp852ToUtf8(part));
+        return join(directory, cp852ToUtf8(path.name));
+    }
+    std::string name = cp852ToUtf8(path.name);
+    if (resolveDirectories(root_, path, directory) == DosError::None && !isPattern(path.name))
+        (void)resolveName(directory, path.name, name);
+    return join(directory, name);
 }

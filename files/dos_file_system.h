@@ -1,42 +1,36 @@
 #pragma once
-// DOS-style file services on the Linux file system.
+// The DOS file services on the Linux file system.
 //
-// Paths are formed as on DOS: code page 852 bytes, components separated by a
-// backslash, relative to the root directory given at construction (the
-// current directory for the programs). Each component is resolved
-// case-insensitively, as DOS does; a new file is created under the name as
-// given. Names are converted to UTF-8 for the file system.
+// A DOS path is resolved in three steps: it is split into components
+// (files/dos_name.h), its directories are looked up one by one from the root
+// directory given at construction (the current directory for the programs),
+// and its last name is looked up in the directory reached. Each look-up is
+// case-insensitive, as on DOS: the entry of that name when there is one,
+// else the first entry (in byte order) that equals it up to case; a new file
+// is created under the name as given. Names are UTF-8 on the file system.
+//
+// Nothing waits for a reader or writer at the other end of a FIFO: files are
+// opened without blocking, and a FIFO that has no reader cannot be opened for
+// writing (DriveNotReady, 152). A call interrupted by a signal is retried,
+// unless a Ctrl+Break is pending: then it fails (GeneralFailure) and the
+// program's error stop meets the break at the console.
 
-#include <memory>
 #include <string>
-#include <string_view>
 
-#include "files/byte_stream.h"
-#include "common/dos_error.h"
+#include "files/file_services.h"
 
-class DosFileSystem {
+class DosFileSystem : public FileServices {
 public:
     explicit DosFileSystem(std::string rootDirectory = ".");
 
-    // The find-first existence test (search attribute 32): true only when the
-    // path names a regular file. '?' and '*' in the last component match by
-    // pattern, case-insensitively. Any failure means false.
-    bool exists(std::string_view dosPath) const;
+    DosError findFile(std::string_view dosPath) override;
+    DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
+    DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
+    DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
 
-    // Opens an existing file for reading.
-    DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) const;
-
-    // Creates a new file, emptying an existing one at once.
-    DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) const;
-
-    // Opens an existing file for appending (FileNotFound when it is missing).
-    // The file is not changed until the sink's begin(): then, when a byte 26
-    // stands among its last 128 bytes, it is cut at the first such byte and
-    // writing continues from the cut, else from the end.
-    DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) const;
-
-    // The Linux path a DOS path resolves to (an existing entry where one
-    // matches, else the name as given). For messages and tests.
+    // The Linux path a DOS path resolves to: an existing entry where one
+    // matches, else the name as given (also for every component past one
+    // that cannot be resolved). For messages and tests.
     std::string resolve(std::string_view dosPath) const;
 
 private:

@@ -3,7 +3,7 @@
 // scratch tree beside a sibling directory holding the same names, so a
 // resolution that slips out finds something there. For every such path:
 // - resolve() names a path inside the data directory, with no ".." in it;
-// - exists(), openRead(), openAppend() and create() open, list and create
+// - findFile(), openRead(), openAppend() and create() open, list and create
 //   nothing outside it (watched with inotify on the sibling and the
 //   directories above), and create() makes no entry but the one resolve()
 //   names.
@@ -143,10 +143,10 @@ bool isBelow(const std::string& path, const std::string& directory) {
     return true;
 }
 
-void resolveInside(const DosFileSystem& dos, std::string_view dosPath, const std::string& inside) {
+void resolveInside(DosFileSystem& dos, std::string_view dosPath, const std::string& inside) {
     const std::string path = dos.resolve(dosPath);
     FUZZ_CHECK(path.empty() || isBelow(path, inside));
-    (void)dos.exists(dosPath);
+    (void)dos.findFile(dosPath);
     std::unique_ptr<ByteSource> source;
     (void)dos.openRead(dosPath, source);
 }
@@ -155,7 +155,7 @@ void resolveInside(const DosFileSystem& dos, std::string_view dosPath, const std
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Tree& t = tree();
-    const DosFileSystem dos(t.data);
+    DosFileSystem dos(t.data);
     const std::string_view dosPath(reinterpret_cast<const char*>(data), size);
 
     if (saysParent(dosPath)) {

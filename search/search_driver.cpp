@@ -1,41 +1,44 @@
 #include "search/search_driver.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "editor/line_editor.h"
 #include "common/dos_error.h"
+#include "editor/line_editor.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "search/book_scan.h"
-#include "search/book_table.h"
 #include "search/reference_list.h"
 #include "search/verse_context.h"
 
+struct EditionProfile {
+    std::string_view banner;        // row 21
+    std::string_view question;      // after "Taki plik juz istnieje. "
+    bool questionLineEnd;
+    std::string_view questionRow5;  // empty: none
+    bool writesContext;             // slownik\wrs\NAME.wrs besides the reference list
+};
+
 namespace {
+
+constexpr int breakStatus = 255;
 
 constexpr std::string_view referenceDir = "slownik\\dat\\";
 constexpr std::string_view contextDir = "slownik\\wrs\\";
 
-struct EditionTexts {
-    std::string_view banner;    // row 21
-    std::string_view question;  // after "Taki plik juz istnieje. "
-    bool questionLineEnd;
-    std::string_view questionRow5;  // empty: none
-};
-
-constexpr EditionTexts extendedTexts{
+constexpr EditionProfile extendedProfile{
     "Wersja rozszerzona.",
     "Czy dopisacac informacje o wyrazeniu do podanego pliku t/n/z ?",
     true,
     "   z - kasowanie starej zawartosci pliku",
+    true,
 };
-constexpr EditionTexts shortTexts{
+constexpr EditionProfile shortProfile{
     "Wersja skrocona.",
     "Czy dopisacac informacje o wyrazeniu do podanego pliku t/n/z",
     false,
     "",
+    false,
 };
 
 bool isAppend(char answer) { return answer == 't' || answer == 'T'; }
@@ -47,16 +50,31 @@ bool isAnswer(std::uint8_t key) {
     }
 }
 
-// Opens a result file as answer says: appended to on t/T, else created new.
-// The file is not changed yet when appending; FileWriter::begin() does that.
-std::unique_ptr<FileWriter> openResult(const DosFileSystem& files, const Text& path, char answer) {
+Text referencePath(const Text& outName) { return concat({referenceDir, outName, ".dat"}); }
+Text contextPath(const Text& outName) { return concat({contextDir, outName, ".wrs"}); }
+
+// A result file opened as the answer says: appended to on t/T, else created
+// new. When appending, the file is not changed before FileWriter::begin().
+std::unique_ptr<ByteSink> openSink(FileServices& files, const Text& path, char answer) {
     std::unique_ptr<ByteSink> sink;
     if (isAppend(answer))
         check(files.openAppend(path, sink), "append " + path.str());
     else
         check(files.create(path, sink), "create " + path.str());
-    return std::make_unique<FileWriter>(std::move(sink), path.str());
+    return sink;
 }
+
+// A result file with what writes into it.
+struct ReferenceOutput {
+    ReferenceOutput(std::unique_ptr<ByteSink> sink, const Text& path) : file(std::move(sink), path.str()) {}
+    FileWriter file;
+    ReferenceList list{file};
+};
+struct ContextOutput {
+    ContextOutput(std::unique_ptr<ByteSink> sink, const Text& path) : file(std::move(sink), path.str()) {}
+    FileWriter file;
+    VerseContext verses{file};
+};
 
 std::string threeDigits(int number) {
     std::string digits = std::to_string(number);
@@ -66,121 +84,156 @@ std::string threeDigits(int number) {
 
 }  // namespace
 
-SearchDriver::SearchDriver(Edition edition, Console& console, const DosFileSystem& files)
-    : edition_(edition), console_(console), files_(files) {}
+struct SearchDriver::ResultFiles {
+    std::unique_ptr<ReferenceOutput> references;
+    std::unique_ptr<ContextOutput> context;  // null in the short edition
+};
+
+SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files)
+    : profile_(edition == Edition::Extended ? extendedProfile : shortProfile), console_(console), files_(files) {}
 
 int SearchDriver::run() {
     try {
         search();
         return 0;
     } catch (const DosFailure& failure) {
-        const int number = static_cast<int>(failure.error);
-        try {
-            console_.write("Runtime error " + threeDigits(number) + " at " + failure.place + ".\r\n");
-        } catch (...) {
-            // The console itself failed or was broken into: the status still tells.
-        }
-        return number;
+        return stop(failure);
     } catch (const BreakRequested&) {
-        return 255;
+        return breakStatus;
     }
 }
 
+// The report starts at the cursor. A Ctrl+Break that is pending wins (it may
+// be what ended the failed wait): the console shows "^C" at the write and
+// the status is 255. Nothing is flushed: buffered result output is lost.
+int SearchDriver::stop(const DosFailure& failure) {
+    const int number = static_cast<int>(failure.error);
+    try {
+        console_.write("Runtime error " + threeDigits(number) + " at " + failure.place + ".\r\n");
+    } catch (const BreakRequested&) {
+        return breakStatus;
+    } catch (const DosFailure&) {
+        // The console itself failed: the status still tells.
+    }
+    return number;
+}
+
 void SearchDriver::search() {
-    const bool extended = edition_ == Edition::Extended;
-    const EditionTexts& texts = extended ? extendedTexts : shortTexts;
-    const BookTable books = makeBookTable();
     LineEditor editor(console_);
     ScanState state;
-
-    console_.setAttribute(Attr::Normal);
-    console_.clearScreen();
     state.perLine = 0;
+    state.phrase = startScreen(editor);
+    const ResultName name = askResultName(editor);
+    ResultFiles results = openResultFiles(name);
 
-    console_.gotoXY(1, 21);
-    console_.write(texts.banner);
-    console_.gotoXY(1, 23);
-    console_.write("");
-
-    console_.gotoXY(1, 1);
-    console_.write("Jakiego wyrazenia szukac : ");
-    state.phrase = editor.editField(29, 1, 20, Text());
-
-    // The result name, asked again for as long as the user answers n.
-    char answer = ' ';
-    Text outName;
-    Text referencePath;
-    bool exists = false;
-    do {
-        console_.gotoXY(1, 2);
-        console_.write("Podaj nazwe pliku wynikowego : ");
-        outName = editor.editField(32, 2, 8, Text());
-        referencePath = concat({referenceDir, outName, ".dat"});
-        exists = files_.exists(referencePath);
-        if (exists) {
-            console_.gotoXY(1, 3);
-            console_.writeLine("Taki plik juz istnieje. ");
-            if (texts.questionLineEnd)
-                console_.writeLine(texts.question);
-            else
-                console_.write(texts.question);
-            if (!texts.questionRow5.empty()) {
-                console_.gotoXY(1, 5);
-                console_.write(texts.questionRow5);
-            }
-            std::uint8_t key = 0;
-            do key = console_.readKey();
-            while (!isAnswer(key));
-            answer = static_cast<char>(key);
-        }
-    } while (!(isAppend(answer) || !exists || isEmptying(answer)));
-
-    // Both files are open before either is changed or written.
-    std::unique_ptr<FileWriter> referenceFile = openResult(files_, referencePath, answer);
-    std::unique_ptr<FileWriter> contextFile;
-    if (extended) contextFile = openResult(files_, concat({contextDir, outName, ".wrs"}), answer);
-    referenceFile->begin();
-    if (contextFile) contextFile->begin();
-
-    ReferenceList references(*referenceFile);
-    references.beginBlock(state.phrase);
-    std::optional<VerseContext> context;
-    if (contextFile) {
-        context.emplace(*contextFile);
-        context->writeHeader(state.phrase);
-    }
-
+    results.references->list.beginBlock(state.phrase);
+    if (results.context) results.context->verses.writeHeader(state.phrase);
     state.chapterMarker = "ROZDZIA";
     console_.setAttribute(Attr::Normal);
     state.total = 0;
     state.pending = false;
 
-    for (const BookName& name : books) {
-        const Text bookPath = concat({name, ".txt"});
-        if (!files_.exists(bookPath)) {
-            console_.gotoXY(1, 15);
-            console_.write(concat({"Brak ksiegi : ", name, "                         "}));
-            continue;
+    for (const BookName& book : makeBookTable()) searchBook(book, state, results);
+
+    results.references->list.endBlock(state);
+    results.references->file.close();
+    if (results.context) results.context->file.close();
+    showSummary(state);
+}
+
+// The screen before the first question; returns the phrase.
+Text SearchDriver::startScreen(LineEditor& editor) {
+    console_.setAttribute(Attr::Normal);
+    console_.clearScreen();
+    console_.gotoXY(1, 21);
+    console_.write(profile_.banner);
+    console_.gotoXY(1, 23);
+    console_.write("");
+    console_.gotoXY(1, 1);
+    console_.write("Jakiego wyrazenia szukac : ");
+    return editor.editField(29, 1, 20, Text());
+}
+
+// The result name, asked for again for as long as the user answers n to the
+// question about an existing reference list.
+SearchDriver::ResultName SearchDriver::askResultName(LineEditor& editor) {
+    ResultName name;
+    bool exists = false;
+    do {
+        console_.gotoXY(1, 2);
+        console_.write("Podaj nazwe pliku wynikowego : ");
+        name.outName = editor.editField(32, 2, 8, Text());
+        exists = fileExists(referencePath(name.outName));
+        if (!exists) continue;
+        console_.gotoXY(1, 3);
+        console_.writeLine("Taki plik juz istnieje. ");
+        if (profile_.questionLineEnd)
+            console_.writeLine(profile_.question);
+        else
+            console_.write(profile_.question);
+        if (!profile_.questionRow5.empty()) {
+            console_.gotoXY(1, 5);
+            console_.write(profile_.questionRow5);
         }
-        if (context) context->startBook();
-        state.bookName = name;
-        console_.gotoXY(1, 10);
-        console_.write("                          ");
-        console_.gotoXY(1, 10);
-        console_.write(concat({"Ksiega : ", name}));
+        std::uint8_t key = 0;
+        do key = console_.readKey();
+        while (!isAnswer(key));
+        name.answer = static_cast<char>(key);
+    } while (!(isAppend(name.answer) || !exists || isEmptying(name.answer)));
+    return name;
+}
 
-        std::unique_ptr<ByteSource> source;
-        check(files_.openRead(bookPath, source), "open " + bookPath.str());
-        FileReader book(std::move(source), bookPath.str());
-        scanEditionBook(state, book, references, context ? &*context : nullptr);
-        book.close();
+// Both files are open before either is changed or written, so a failed
+// second open leaves an appended reference list as it was.
+SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) {
+    ResultFiles results;
+    const Text references = referencePath(name.outName);
+    std::unique_ptr<ByteSink> referenceSink = openSink(files_, references, name.answer);
+    std::unique_ptr<ByteSink> contextSink;
+    const Text context = contextPath(name.outName);
+    if (profile_.writesContext) contextSink = openSink(files_, context, name.answer);
+
+    results.references = std::make_unique<ReferenceOutput>(std::move(referenceSink), references);
+    if (contextSink) results.context = std::make_unique<ContextOutput>(std::move(contextSink), context);
+    results.references->file.begin();
+    if (results.context) results.context->file.begin();
+    return results;
+}
+
+// A missing book is reported on row 15; a present one is named on the status
+// line (before the open, so that it stands when the open fails), opened,
+// scanned and closed.
+void SearchDriver::searchBook(const BookName& name, ScanState& state, ResultFiles& results) {
+    const Text bookPath = concat({name, ".txt"});
+    if (!fileExists(bookPath)) {
+        console_.gotoXY(1, 15);
+        console_.write(concat({"Brak ksiegi : ", name, "                         "}));
+        return;
     }
+    if (results.context) results.context->verses.startBook();
+    state.bookName = name;
+    console_.gotoXY(1, 10);
+    console_.write("                          ");
+    console_.gotoXY(1, 10);
+    console_.write(concat({"Ksiega : ", name}));
 
-    references.endBlock(state);
-    referenceFile->close();
-    if (contextFile) contextFile->close();
+    std::unique_ptr<ByteSource> source;
+    check(files_.openRead(bookPath, source), "open " + bookPath.str());
+    FileReader book(std::move(source), bookPath.str());
+    scanEditionBook(state, book, results.references->list, results.context ? &results.context->verses : nullptr);
+    book.close();
+}
 
+// The count below the last status line, then the wait for Enter.
+void SearchDriver::showSummary(const ScanState& state) {
     console_.write("\r\n");
     console_.writeLine("Slowo to wystepuje w NT " + std::to_string(state.total) + " razy");
     console_.readLine();
+}
+
+bool SearchDriver::fileExists(const Text& dosPath) {
+    const DosError error = files_.findFile(dosPath);
+    if (meansMissing(error)) return false;
+    check(error, "find " + dosPath.str());
+    return true;
 }

@@ -2,14 +2,23 @@
 // The whole of one search run: the start screen, the phrase and result name,
 // the existing-file question, the result files, the 27 books, the summary.
 
+#include <memory>
+
+#include "common/bounded_string.h"
 #include "console/console.h"
-#include "files/dos_file_system.h"
+#include "files/file_services.h"
+#include "search/book_table.h"
+#include "search/scan_state.h"
 
 enum class Edition { Extended, Short };
 
+class LineEditor;
+// What sets one edition apart: its texts and whether it writes the context file.
+struct EditionProfile;
+
 class SearchDriver {
 public:
-    SearchDriver(Edition edition, Console& console, const DosFileSystem& files);
+    SearchDriver(Edition edition, Console& console, FileServices& files);
 
     // Runs the search; returns the exit status: 0 after a completed search,
     // the DOS error number after a failed file or console operation, 255
@@ -17,10 +26,27 @@ public:
     int run();
 
 private:
-    // The run itself; failures and Ctrl+Break leave it by exception.
-    void search();
+    struct ResultName {
+        Text outName;
+        char answer = ' ';  // t/T append, z/Z or a new name: create, ' ' when not asked
+    };
+    struct ResultFiles;
 
-    Edition edition_;
+    // The steps of the run, in order; failures and Ctrl+Break leave them by exception.
+    void search();
+    Text startScreen(LineEditor& editor);
+    ResultName askResultName(LineEditor& editor);
+    ResultFiles openResultFiles(const ResultName& name);
+    void searchBook(const BookName& name, ScanState& state, ResultFiles& results);
+    void showSummary(const ScanState& state);
+
+    // The existence test: false when the file is missing; throws DosFailure
+    // when the test itself fails.
+    bool fileExists(const Text& dosPath);
+    // The one error stop; returns the exit status.
+    int stop(const DosFailure& failure);
+
+    const EditionProfile& profile_;
     Console& console_;
-    const DosFileSystem& files_;
+    FileServices& files_;
 };

@@ -1,6 +1,7 @@
 #include "common/code_page.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 
@@ -76,6 +77,28 @@ TEST(CodePage, GlyphsNeverAreControlCharacters) {
         }
     }
     EXPECT_EQ(cp852Glyph(1), U'\u263A');
+}
+
+// The built-in table is the system's CP852, byte for byte, both ways.
+TEST(CodePage, AgreesWithIconvOnEveryByte) {
+    iconv_t cd = iconv_open("UTF-32LE", "CP852");
+    if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no CP852";
+    for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        char in = static_cast<char>(b);
+        unsigned char out[4] = {};
+        char* inPtr = &in;
+        char* outPtr = reinterpret_cast<char*>(out);
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
+        const auto expected = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+        EXPECT_EQ(cp852ToUnicode(static_cast<std::uint8_t>(b)), expected);
+        EXPECT_EQ(unicodeToCp852(expected), static_cast<std::uint8_t>(b));
+    }
+    iconv_close(cd);
+    EXPECT_EQ(unicodeToCp852(U'\u20AC'), std::nullopt);  // the euro sign is not in the code page
 }
 
 }  // namespace

@@ -11,8 +11,12 @@
 
 #include <cerrno>
 #include <string>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
 
+#include "common/break_flag.h"
 #include "common/code_page.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
@@ -28,7 +32,7 @@ const std::string zolwUpperUtf8 = "\u017B\u00D3\u0141W";  // ŻÓŁW
 class DosFileSystemTest : public ::testing::Test {
 protected:
     ScratchDir dir;
-    DosFileSystem fs{dir.path().string()};
+    mutable DosFileSystem fs{dir.path().string()};
 
     std::string readAll(const std::string& dosPath) const {
         std::unique_ptr<ByteSource> source;
@@ -95,8 +99,8 @@ TEST_F(DosFileSystemTest, FoldsEveryPolishLetterPairBothWays) {
         std::string lower(1, static_cast<char>(p.lower));
         dir.writeFile(cp852ToUtf8(upper) + "u.txt", "");
         dir.writeFile(cp852ToUtf8(lower) + "l.txt", "");
-        EXPECT_TRUE(fs.exists(lower + "u.txt"));
-        EXPECT_TRUE(fs.exists(upper + "L.TXT"));
+        EXPECT_EQ(fs.findFile(lower + "u.txt"), DosError::None);
+        EXPECT_EQ(fs.findFile(upper + "L.TXT"), DosError::None);
         EXPECT_EQ(fs.resolve(lower + "U.TXT"), dir.at(cp852ToUtf8(upper) + "u.txt"));
     }
 }
@@ -136,18 +140,19 @@ TEST_F(DosFileSystemTest, ExistenceTestFindsRegularFilesByNameOrPattern) {
         {"slownik\\dat\\", false},
         {"", false},
         {"ma<t.txt", false},
+        {"m:t.txt", false},
         {"m\x01t.txt", false},
         {"\x90.dat", false},  // É does not fold to é
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dosPath);
-        EXPECT_EQ(fs.exists(c.dosPath), c.expected);
+        EXPECT_EQ(fs.findFile(c.dosPath) == DosError::None, c.expected);
     }
 }
 
 enum class Op { Read, Create, Append };
 
-DosError openWith(const DosFileSystem& fs, Op op, const std::string& path) {
+DosError openWith(DosFileSystem& fs, Op op, const std::string& path) {
     std::unique_ptr<ByteSource> source;
     std::unique_ptr<ByteSink> sink;
     DosError error = op == Op::Read     ? fs.openRead(path, source)
@@ -186,6 +191,8 @@ TEST_F(DosFileSystemTest, FailedOpensGiveTheDosNumber) {
         {"less than", Op::Create, "a<b.dat", DosError::PathNotFound},
         {"greater than", Op::Create, "a>b.dat", DosError::PathNotFound},
         {"bar", Op::Create, "a|b.dat", DosError::PathNotFound},
+        {"colon", Op::Create, "c:x.dat", DosError::PathNotFound},
+        {"colon in a directory", Op::Create, "slownik\\d:t\\x.dat", DosError::PathNotFound},
         {"control code", Op::Create, "a\x1f" "b.dat", DosError::PathNotFound},
         {"refused in a directory", Op::Create, "slow|nik\\dat\\x.dat", DosError::PathNotFound},
         {"wildcard in a directory", Op::Create, "slow*\\dat\\x.dat", DosError::PathNotFound},
@@ -231,7 +238,9 @@ TEST_F(DosFileSystemTest, ReadOnlyFileIsAccessDenied) {
 
 TEST(DosFileSystemDevice, FullDeviceIsDiskFull) {
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    DosFileSystem dev("/dev");
+    ScratchDir dir;
+    ASSERT_EQ(::symlink("/dev/full", dir.at("full").c_str()), 0);
+    DosFileSystem dev(dir.path().string());
     for (Op op : {Op::Create, Op::Append}) {
         SCOPED_TRACE(op == Op::Create ? "create" : "append");
         std::unique_ptr<ByteSink> sink;
@@ -247,6 +256,7 @@ TEST(DosFileSystemDevice, FullDeviceIsDiskFull) {
             EXPECT_EQ(failure.place, "write full");
         }
     }
+    EXPECT_EQ(dir.entryCount(), 1u);  // the device was found, not created beside it
 }
 
 TEST_F(DosFileSystemTest, CreateEmptiesAtOnceAndNamesAsGiven) {
@@ -330,56 +340,138 @@ TEST_F(DosFileSystemTest, CutWaitsForBeginSoAFailedSecondOpenChangesNothing) {
 }
 
 void onAlarm(int) {}
+void onAlarmBreak(int) { breakflag::raise(); }
 
-// Signals arrive while open() and read() wait on a FIFO; a call that gave
-// up on EINTR would report a general failure instead of the data.
-TEST_F(DosFileSystemTest, InterruptedCallsAreRetried) {
-    ASSERT_EQ(::mkfifo(dir.at("pipe").c_str(), 0600), 0);
-    struct sigaction action{};
-    struct sigaction previous{};
-    action.sa_handler = onAlarm;  // no SA_RESTART: the calls do see EINTR
-    ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
-
-    sigset_t alarmOnly;
-    sigemptyset(&alarmOnly);
-    sigaddset(&alarmOnly, SIGALRM);
-    ::pthread_sigmask(SIG_BLOCK, &alarmOnly, nullptr);  // the writer inherits the block
-    std::string path = dir.at("pipe");
-    std::thread writer([path] {
-        ::usleep(50'000);
-        int fd = ::open(path.c_str(), O_WRONLY);
-        if (fd < 0) return;
-        ::usleep(50'000);
-        (void)::write(fd, "abc", 3);
-        ::close(fd);
-    });
-    ::pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
-    itimerval every{{0, 2000}, {0, 2000}};
-    ::setitimer(ITIMER_REAL, &every, nullptr);
-
-    std::unique_ptr<ByteSource> source;
-    DosError opened = fs.openRead("PIPE", source);
-    std::string got;
-    DosError readError = DosError::None;
-    if (opened == DosError::None) {
-        std::uint8_t buffer[8];
-        std::size_t n = 0;
-        do {
-            readError = source->read(buffer, sizeof buffer, n);
-            got.append(reinterpret_cast<char*>(buffer), n);
-        } while (readError == DosError::None && n > 0);
+// SIGALRM every 2 ms for the life of the object, with the given handler and
+// no SA_RESTART, so that a waiting call sees EINTR. Threads started while it
+// stands inherit a block of the signal, so it lands on this one.
+class AlarmRain {
+public:
+    explicit AlarmRain(void (*handler)(int)) {
+        struct sigaction action{};
+        action.sa_handler = handler;
+        ::sigaction(SIGALRM, &action, &previous_);
+        sigemptyset(&alarmOnly_);
+        sigaddset(&alarmOnly_, SIGALRM);
+    }
+    ~AlarmRain() {
+        itimerval stop{};
+        ::setitimer(ITIMER_REAL, &stop, nullptr);
+        ::sigaction(SIGALRM, &previous_, nullptr);
+        breakflag::clear();
+    }
+    // Starts a thread that does not take the signal, then the alarms.
+    std::thread start(std::function<void()> body) {
+        ::pthread_sigmask(SIG_BLOCK, &alarmOnly_, nullptr);
+        std::thread thread(std::move(body));
+        ::pthread_sigmask(SIG_UNBLOCK, &alarmOnly_, nullptr);
+        itimerval every{{0, 2000}, {0, 2000}};
+        ::setitimer(ITIMER_REAL, &every, nullptr);
+        return thread;
     }
 
-    itimerval stop{};
-    ::setitimer(ITIMER_REAL, &stop, nullptr);
-    // Should the open have failed, the writer still waits for a reader.
-    int release = opened == DosError::None ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+private:
+    struct sigaction previous_{};
+    sigset_t alarmOnly_{};
+};
+
+// Reads a source to its end or its first failure.
+DosError readToEnd(ByteSource& source, std::string& got) {
+    std::uint8_t buffer[8];
+    std::size_t n = 0;
+    DosError error = DosError::None;
+    do {
+        error = source.read(buffer, sizeof buffer, n);
+        got.append(reinterpret_cast<char*>(buffer), n);
+    } while (error == DosError::None && n > 0);
+    return error;
+}
+
+// Signals arrive while read() waits on a FIFO whose writer is slow; a read
+// that gave up on EINTR would report a general failure instead of the data.
+TEST_F(DosFileSystemTest, InterruptedCallsAreRetried) {
+    ASSERT_EQ(::mkfifo(dir.at("pipe").c_str(), 0600), 0);
+    int writeEnd = ::open(dir.at("pipe").c_str(), O_RDWR);  // never waits for a reader
+    ASSERT_GE(writeEnd, 0);
+    std::unique_ptr<ByteSource> source;
+    ASSERT_EQ(fs.openRead("PIPE", source), DosError::None);
+
+    AlarmRain alarms(onAlarm);
+    std::thread writer = alarms.start([writeEnd] {
+        ::usleep(50'000);
+        (void)::write(writeEnd, "abc", 3);
+        ::usleep(50'000);
+        ::close(writeEnd);
+    });
+    std::string got;
+    DosError error = readToEnd(*source, got);
     writer.join();
-    if (release >= 0) ::close(release);
-    ::sigaction(SIGALRM, &previous, nullptr);
-    EXPECT_EQ(opened, DosError::None);
-    EXPECT_EQ(readError, DosError::None);
+    EXPECT_EQ(error, DosError::None);
     EXPECT_EQ(got, "abc");
+}
+
+// A Ctrl+Break ends a read that would wait for ever: the writer holds the
+// FIFO open and writes nothing.
+TEST_F(DosFileSystemTest, PendingBreakEndsAWaitingRead) {
+    ASSERT_EQ(::mkfifo(dir.at("pipe").c_str(), 0600), 0);
+    int writeEnd = ::open(dir.at("pipe").c_str(), O_RDWR);
+    ASSERT_GE(writeEnd, 0);
+    std::unique_ptr<ByteSource> source;
+    ASSERT_EQ(fs.openRead("pipe", source), DosError::None);
+    std::promise<void> readEnded;
+    std::future<void> ended = readEnded.get_future();
+    {
+        AlarmRain alarms(onAlarmBreak);
+        // The thread is the safety net: should the read not end, it ends the
+        // wait with data after a long time, and the test then fails.
+        std::thread rescue = alarms.start([&writeEnd, &ended] {
+            if (ended.wait_for(std::chrono::seconds(3)) == std::future_status::ready) return;
+            (void)::write(writeEnd, "late", 4);
+            ::close(writeEnd);
+            writeEnd = -1;
+        });
+        std::string got;
+        EXPECT_EQ(readToEnd(*source, got), DosError::GeneralFailure);
+        EXPECT_EQ(got, "");
+        readEnded.set_value();
+        rescue.join();
+    }
+    if (writeEnd >= 0) ::close(writeEnd);
+}
+
+// Opening a FIFO never waits for its other end: with no reader it cannot be
+// opened for writing (152), and with no writer it reads as an empty file.
+TEST_F(DosFileSystemTest, FifoOpensDoNotWait) {
+    ASSERT_EQ(::mkfifo(dir.at("out.dat").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.at("book.txt").c_str(), 0600), 0);
+    // Should an open wait after all, this opens the other ends after a long
+    // time, so that the test fails instead of hanging.
+    std::promise<void> opened;
+    std::future<void> done = opened.get_future();
+    std::thread rescue([&] {
+        if (done.wait_for(std::chrono::seconds(3)) == std::future_status::ready) return;
+        for (int i = 0; i < 10; ++i) {
+            ::close(::open(dir.at("out.dat").c_str(), O_RDONLY | O_NONBLOCK));
+            ::close(::open(dir.at("book.txt").c_str(), O_WRONLY | O_NONBLOCK));
+            ::usleep(100'000);
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    for (Op op : {Op::Create, Op::Append}) {
+        SCOPED_TRACE(op == Op::Create ? "create" : "append");
+        // Append opens for reading too, which gives the FIFO a reader: it opens.
+        EXPECT_EQ(openWith(fs, op, "OUT.DAT"), op == Op::Create ? DosError::DriveNotReady : DosError::None);
+    }
+    std::unique_ptr<ByteSource> source;
+    ASSERT_EQ(fs.openRead("book.txt", source), DosError::None);
+    std::string got;
+    EXPECT_EQ(readToEnd(*source, got), DosError::None);
+    EXPECT_EQ(got, "");
+    opened.set_value();
+    rescue.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    // Not a regular file: the existence test does not find it.
+    EXPECT_EQ(fs.findFile("book.txt"), DosError::FileNotFound);
 }
 
 }  // namespace

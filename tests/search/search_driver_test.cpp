@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/keys.h"
+#include "files/dos_file_system.h"
+#include "files/file_reader.h"
+#include "files/file_writer.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/scratch_dir.h"
@@ -37,7 +43,7 @@ const std::string heading = "ROZDZIA\x9D";
 const std::string mateusz = "EWANGELIA\r\n\r\n" + heading + " 1\r\n1 Jezus rzekl.\r\n2 A Jezus szedl.\r\n";
 const std::string obj = "OBJAWIENIE\r\n\r\n" + heading + " 1\r\n1 Jezus Chrystus.\r\n\x1A";
 
-std::string ref(const std::string& text) { return text + std::string(18 - text.size(), ' '); }
+std::string refText(const std::string& text) { return text + std::string(18 - text.size(), ' '); }
 
 class SearchDriverTest : public ::testing::Test {
 protected:
@@ -97,7 +103,7 @@ TEST_F(SearchDriverTest, ShortEditionWritesReferencesAndShowsTheCount) {
     EXPECT_EQ(run(Edition::Short), 0);
 
     EXPECT_EQ(dir.readFile("slownik/dat/wynik.dat"),
-              "Jezus" + crlf + ref("Mateusz.1,1") + ref("Mateusz.1,2") + ref("Obj.1,1") + crlf + crlf);
+              "Jezus" + crlf + refText("Mateusz.1,1") + refText("Mateusz.1,2") + refText("Obj.1,1") + crlf + crlf);
     EXPECT_FALSE(dir.hasFile("slownik/wrs/wynik.wrs"));
     // Obj was found: the summary follows its status line.
     EXPECT_EQ(row(10), "Ksiega : Obj");
@@ -120,12 +126,12 @@ TEST_F(SearchDriverTest, ExtendedEditionWritesTheContextOfEachVerse) {
 
     EXPECT_EQ(row(21), "Wersja rozszerzona.");
     EXPECT_EQ(dir.readFile("slownik/dat/wynik.dat"),
-              "Jezus" + crlf + ref("Mateusz.1,1") + ref("Mateusz.1,2") + ref("Obj.1,1") + crlf + crlf);
+              "Jezus" + crlf + refText("Mateusz.1,1") + refText("Mateusz.1,2") + refText("Obj.1,1") + crlf + crlf);
     EXPECT_EQ(dir.readFile("slownik/wrs/wynik.wrs"),
               contextHeaderLine + "Jezus" + crlf + contextHeaderLine +                    //
-                  ref("Mateusz.1,1") + crlf + "Jezus rzekl." + crlf + crlf +              //
-                  ref("Mateusz.1,2") + crlf + "A Jezus szedl." + crlf + crlf +            //
-                  ref("Obj.1,1") + crlf + "Jezus Chrystus." + crlf + crlf);
+                  refText("Mateusz.1,1") + crlf + "Jezus rzekl." + crlf + crlf +              //
+                  refText("Mateusz.1,2") + crlf + "A Jezus szedl." + crlf + crlf +            //
+                  refText("Obj.1,1") + crlf + "Jezus Chrystus." + crlf + crlf);
 }
 
 // The existing-file question and what each answer does to both files.
@@ -139,7 +145,7 @@ struct AnswerCase {
 };
 
 TEST_F(SearchDriverTest, ExistingFileQuestion) {
-    const std::string block = "Jezus" + crlf + ref("Mateusz.1,1") + ref("Mateusz.1,2") + crlf + crlf;
+    const std::string block = "Jezus" + crlf + refText("Mateusz.1,1") + refText("Mateusz.1,2") + crlf + crlf;
     const std::string old = "old block" + crlf;
     const AnswerCase cases[] = {
         {"t appends", Edition::Short, "t", "wynik", old, old + block},
@@ -254,6 +260,234 @@ TEST_F(SearchDriverTest, ContextFileWithoutReferenceListIsEmptiedWithoutAQuestio
     EXPECT_EQ(run(Edition::Extended), 0);
     EXPECT_EQ(row(3), "");
     EXPECT_EQ(dir.readFile("slownik/wrs/wynik.wrs"), contextHeaderLine + "Jezus" + crlf + contextHeaderLine);
+}
+
+// Each point of a whole search where a file operation can fail, on file
+// services that fail it on purpose: the status, the report on the screen,
+// and what each result file holds afterwards. Output a result file was given
+// before the failure stays; what its writer still buffered is lost.
+namespace faults {
+
+const std::string datPath = "slownik\\dat\\wynik.dat";
+const std::string wrsPath = "slownik\\wrs\\wynik.wrs";
+const std::string oldDat = "old" + crlf + "\x1A" "gone";  // appending cuts at the 26
+
+constexpr std::size_t buffer = FileWriter::defaultBufferSize;
+
+// Book text with a hit in each of many verses, so that the reference list
+// (18 bytes and a little a verse) and the context file (30 bytes a verse)
+// pass through their writers' buffers several times.
+const std::size_t bigVerses = 4 * buffer / 18;
+std::string bigBook() {
+    std::string text = "EWANGELIA\r\n\r\n" + heading + " 1\r\n";
+    for (std::size_t v = 1; v <= bigVerses; ++v) text += std::to_string(v) + " Jezus.\r\n";
+    return text;
+}
+
+// What the reference list of a completed search for "Jezus" holds.
+std::string referenceBlock(std::size_t verses) {
+    std::string block = "Jezus" + crlf;
+    for (std::size_t v = 1; v <= verses; ++v) {
+        block += refText("Mateusz.1," + std::to_string(v));
+        if (v % 4 == 0) block += crlf;
+    }
+    if (verses % 4 != 0) block += crlf;
+    return block + crlf;
+}
+
+struct Scenario {
+    Edition edition;
+    bool big;          // the book with many hits, else the small Mateusz
+    bool datExists;    // slownik\dat\wynik.dat holds oldDat (answer t follows)
+    bool wrsExists;    // slownik\wrs\wynik.wrs holds "old context"
+};
+
+MemoryFileSystem filesFor(const Scenario& scenario) {
+    MemoryFileSystem files;
+    files.addDirectory("slownik\\dat");
+    files.addDirectory("slownik\\wrs");
+    files.addFile("Mateusz.txt", scenario.big ? bigBook() : mateusz);
+    if (scenario.datExists) files.addFile(datPath, oldDat);
+    if (scenario.wrsExists) files.addFile(wrsPath, "old context" + crlf);
+    return files;
+}
+
+std::string keysFor(const Scenario& scenario) { return std::string("Jezus\rwynik\r") + (scenario.datExists ? "t" : "") + "\r"; }
+
+struct Outcome {
+    int status;
+    std::string screen;
+    std::string statusLine;  // row 10
+    std::optional<std::string> dat, wrs;
+};
+
+Outcome runOn(const Scenario& scenario, MemoryFileSystem& files) {
+    ScriptedConsole console;
+    console.type(keysFor(scenario));
+    Outcome out;
+    out.status = SearchDriver(scenario.edition, console, files).run();
+    out.screen = screenText(console);
+    out.statusLine = trimmedRow(console.screen(), 10);
+    out.dat = files.file(datPath);
+    out.wrs = files.file(wrsPath);
+    return out;
+}
+
+// The result files of the same search without a fault.
+Outcome completed(const Scenario& scenario) {
+    MemoryFileSystem files = filesFor(scenario);
+    return runOn(scenario, files);
+}
+
+// What a result file is expected to hold, given the completed search's content.
+struct Expect {
+    enum Kind { Absent, Exactly, Completed, CompletedPrefix } kind;
+    std::string bytes = "";  // Exactly: the content; CompletedPrefix: what precedes the prefix
+    std::size_t prefix = 0;  // CompletedPrefix: bytes of the completed search's new block
+};
+const Expect absent{Expect::Absent};
+const Expect empty{Expect::Exactly, ""};
+const Expect whole{Expect::Completed};
+
+void checkFile(const char* which, const Expect& expect, const std::optional<std::string>& actual,
+               const std::optional<std::string>& done, std::size_t oldSize) {
+    SCOPED_TRACE(which);
+    if (expect.kind == Expect::Absent) {
+        EXPECT_FALSE(actual.has_value());
+        return;
+    }
+    ASSERT_TRUE(actual.has_value());
+    switch (expect.kind) {
+        case Expect::Exactly: EXPECT_EQ(*actual, expect.bytes); break;
+        case Expect::Completed: EXPECT_EQ(*actual, *done); break;
+        case Expect::CompletedPrefix:
+            ASSERT_GE(done->size(), oldSize + expect.prefix);
+            EXPECT_EQ(*actual, expect.bytes + done->substr(oldSize, expect.prefix));
+            break;
+        default: break;
+    }
+}
+
+struct FaultCase {
+    const char* name;
+    Scenario scenario;
+    std::function<void(MemoryFileSystem&)> fault;
+    int status;
+    std::string report;
+    std::string statusLine;  // row 10, empty for none
+    bool reportFollowsStatus;  // the report starts right after the status line
+    Expect dat, wrs;
+};
+
+}  // namespace faults
+
+TEST(SearchDriverFaults, CompletedBigSearchWritesEveryReference) {
+    using namespace faults;
+    Outcome done = completed({Edition::Extended, true, false, false});
+    EXPECT_EQ(done.status, 0);
+    ASSERT_TRUE(done.dat.has_value());
+    EXPECT_EQ(*done.dat, referenceBlock(bigVerses));
+    ASSERT_TRUE(done.wrs.has_value());
+    EXPECT_EQ(done.wrs->substr(0, contextHeaderLine.size()), contextHeaderLine);
+    EXPECT_NE(done.wrs->find(refText("Mateusz.1," + std::to_string(bigVerses)) + crlf + "Jezus." + crlf),
+              std::string::npos);
+    // Both files are several buffers long, so that the faults below meet them mid-search.
+    EXPECT_GT(done.dat->size(), 3 * buffer);
+    EXPECT_GT(done.wrs->size(), 3 * buffer);
+}
+
+TEST(SearchDriverFaults, EachFailurePointStopsTheRunAndLeavesTheFilesAsWritten) {
+    using namespace faults;
+    const Scenario shortSmall{Edition::Short, false, false, false};
+    const Scenario extendedSmall{Edition::Extended, false, false, false};
+    const Scenario shortBig{Edition::Short, true, false, false};
+    const Scenario extendedBig{Edition::Extended, true, false, false};
+    const Scenario shortAppend{Edition::Short, true, true, false};
+    const Scenario extendedAppendNoContext{Edition::Extended, false, true, false};
+    const std::string oldCut = "old" + crlf;
+    const std::string book = "Ksiega : Mateusz";
+
+    const FaultCase cases[] = {
+        {"existence test of the reference list fails", shortSmall,
+         [](MemoryFileSystem& f) { f.failFind(datPath, DosError::AccessDenied); }, 5,
+         "Runtime error 005 at find slownik\\dat\\wynik.dat.", "", false, absent, absent},
+        {"create of the reference list fails", extendedSmall,
+         [](MemoryFileSystem& f) { f.failOpen(datPath, DosError::WriteProtected); }, 150,
+         "Runtime error 150 at create slownik\\dat\\wynik.dat.", "", false, absent, absent},
+        {"create of the context file fails", extendedSmall,
+         [](MemoryFileSystem& f) { f.failOpen(wrsPath, DosError::AccessDenied); }, 5,
+         "Runtime error 005 at create slownik\\wrs\\wynik.wrs.", "", false, empty, absent},
+        {"appending to a context file that is missing", extendedAppendNoContext, nullptr, 2,
+         "Runtime error 002 at append slownik\\wrs\\wynik.wrs.", "", false, {Expect::Exactly, oldDat}, absent},
+        {"existence test of a book fails", shortSmall,
+         [](MemoryFileSystem& f) { f.failFind("Mateusz.txt", DosError::TooManyOpenFiles); }, 4,
+         "Runtime error 004 at find Mateusz.txt.", "", false, empty, absent},
+        {"open of a book fails", extendedSmall,
+         [](MemoryFileSystem& f) { f.failOpen("Mateusz.txt", DosError::AccessDenied); }, 5,
+         "Runtime error 005 at open Mateusz.txt.", book, true, empty, empty},
+        {"open of a book fails after the appended file was cut", {Edition::Short, false, true, false},
+         [](MemoryFileSystem& f) { f.failOpen("Mateusz.txt", DosError::GeneralFailure); }, 162,
+         "Runtime error 162 at open Mateusz.txt.", book, true, {Expect::Exactly, oldCut}, absent},
+        {"read fails in the middle of a book", shortBig,
+         [](MemoryFileSystem& f) {
+             // The reads before it take one buffer's length of text, 10 to 14
+             // bytes a verse: between one and two buffers of references.
+             f.failRead("Mateusz.txt", buffer / FileReader::defaultBlockSize + 1, DosError::GeneralFailure);
+         },
+         162, "Runtime error 162 at read Mateusz.txt.", book, true, {Expect::CompletedPrefix, "", buffer}, absent},
+        {"close of a book fails", shortSmall,
+         [](MemoryFileSystem& f) { f.failClose("Mateusz.txt", DosError::GeneralFailure); }, 162,
+         "Runtime error 162 at close Mateusz.txt.", book, true, empty, absent},
+        {"disk full on the reference list mid-search", shortBig,
+         [](MemoryFileSystem& f) { f.failWrite(datPath, 2, DosError::DiskFull); }, 101,
+         "Runtime error 101 at write slownik\\dat\\wynik.dat.", book, true, {Expect::CompletedPrefix, "", buffer}, absent},
+        {"disk full on an appended reference list", shortAppend,
+         [](MemoryFileSystem& f) { f.failWrite(datPath, 3, DosError::DiskFull); }, 101,
+         "Runtime error 101 at write slownik\\dat\\wynik.dat.", book, true,
+         {Expect::CompletedPrefix, oldCut, 2 * buffer}, absent},
+        {"write of the context file fails mid-search", extendedBig,
+         [](MemoryFileSystem& f) { f.failWrite(wrsPath, 2, DosError::GeneralFailure); }, 162,
+         "Runtime error 162 at write slownik\\wrs\\wynik.wrs.", book, true, {Expect::CompletedPrefix, "", buffer},
+         {Expect::CompletedPrefix, "", buffer}},
+        {"disk full at the last write of the reference list", extendedSmall,
+         [](MemoryFileSystem& f) { f.failWrite(datPath, 1, DosError::DiskFull); }, 101,
+         "Runtime error 101 at write slownik\\dat\\wynik.dat.", book, false, empty, empty},
+        {"close of the reference list fails", extendedSmall,
+         [](MemoryFileSystem& f) { f.failClose(datPath, DosError::GeneralFailure); }, 162,
+         "Runtime error 162 at close slownik\\dat\\wynik.dat.", book, false, whole, empty},
+        {"close of the context file fails", extendedSmall,
+         [](MemoryFileSystem& f) { f.failClose(wrsPath, DosError::DriveNotReady); }, 152,
+         "Runtime error 152 at close slownik\\wrs\\wynik.wrs.", book, false, whole, whole},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome done = completed(c.scenario);
+        const std::size_t oldSize = c.scenario.datExists ? oldCut.size() : 0;
+        MemoryFileSystem files = filesFor(c.scenario);
+        if (c.fault) c.fault(files);
+        const Outcome out = runOn(c.scenario, files);
+        EXPECT_EQ(out.status, c.status);
+        EXPECT_NE(out.screen.find(c.report), std::string::npos) << out.screen;
+        EXPECT_EQ(out.screen.find("Slowo to wystepuje"), std::string::npos);
+        EXPECT_EQ(out.statusLine, c.reportFollowsStatus ? c.statusLine + c.report : c.statusLine);
+        checkFile("reference list", c.dat, out.dat, done.dat, oldSize);
+        checkFile("context file", c.wrs, out.wrs, done.wrs, 0);
+    }
+}
+
+// A break that ends a file wait makes the call fail; the break wins over
+// the failure, at the console, as at every break.
+TEST(SearchDriverFaults, BreakThatEndsAFileWaitStopsAsABreak) {
+    using namespace faults;
+    const Scenario scenario{Edition::Extended, false, false, false};
+    MemoryFileSystem files = filesFor(scenario);
+    files.failRead("Mateusz.txt", 1, DosError::GeneralFailure, true);
+    const Outcome out = runOn(scenario, files);
+    EXPECT_EQ(out.status, 255);
+    EXPECT_EQ(out.statusLine, "Ksiega : Mateusz^C");
+    EXPECT_EQ(out.screen.find("Runtime error"), std::string::npos);
+    EXPECT_EQ(out.dat, "");
+    EXPECT_EQ(out.wrs, "");
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+#include "tests/support/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "common/break_flag.h"
+#include "files/dos_name.h"
+#include "files/end_mark.h"
+
+namespace {
+
+std::string normal(std::string_view dosPath) {
+    std::string path(dosPath);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+std::string directoryOf(const std::string& path) {
+    std::size_t cut = path.rfind('\\');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string nameOf(const std::string& path) {
+    std::size_t cut = path.rfind('\\');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+using Entry = MemoryFileSystem::Entry;
+using Faults = MemoryFileSystem::Faults;
+
+class MemorySource : public ByteSource {
+public:
+    MemorySource(Entry& entry, const Faults* faults) : entry_(entry), faults_(faults) {}
+
+    DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
+        got = 0;
+        if (faults_ && faults_->readAt == ++entry_.reads) {
+            if (faults_->breakWithRead) breakflag::raise();
+            return faults_->readError;
+        }
+        got = std::min(capacity, entry_.bytes.size() - pos_);
+        std::memcpy(into, entry_.bytes.data() + pos_, got);
+        pos_ += got;
+        return DosError::None;
+    }
+    DosError close() override { return faults_ && faults_->close ? *faults_->close : DosError::None; }
+
+private:
+    Entry& entry_;
+    const Faults* faults_;
+    std::size_t pos_ = 0;
+};
+
+class MemorySink : public ByteSink {
+public:
+    MemorySink(Entry& entry, const Faults* faults, bool appending)
+        : entry_(entry), faults_(faults), cutPending_(appending) {}
+
+    DosError begin() override {
+        if (!cutPending_) return DosError::None;
+        cutPending_ = false;
+        std::string& bytes = entry_.bytes;
+        std::size_t tail = std::min(bytes.size(), endMarkWindow);
+        auto tailBytes = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()) + bytes.size() - tail, tail);
+        bytes.resize(bytes.size() - tail + appendOffset(tailBytes));
+        return DosError::None;
+    }
+    DosError write(const std::uint8_t* bytes, std::size_t size) override {
+        if (faults_ && faults_->writeAt == ++entry_.writes) return faults_->writeError;
+        entry_.bytes.append(reinterpret_cast<const char*>(bytes), size);
+        return DosError::None;
+    }
+    DosError close() override { return faults_ && faults_->close ? *faults_->close : DosError::None; }
+
+private:
+    Entry& entry_;
+    const Faults* faults_;
+    bool cutPending_;
+};
+
+}  // namespace
+
+void MemoryFileSystem::addDirectory(std::string_view dosPath) {
+    std::string path = normal(dosPath);
+    while (!path.empty()) {
+        directories_.insert(path);
+        path = directoryOf(path);
+    }
+}
+
+void MemoryFileSystem::addFile(std::string_view dosPath, std::string bytes) {
+    std::string path = normal(dosPath);
+    addDirectory(directoryOf(path));
+    files_[path].bytes = std::move(bytes);
+}
+
+std::optional<std::string> MemoryFileSystem::file(std::string_view dosPath) const {
+    auto it = files_.find(normal(dosPath));
+    if (it == files_.end()) return std::nullopt;
+    return it->second.bytes;
+}
+
+void MemoryFileSystem::failFind(std::string_view dosPath, DosError error) { faults_[normal(dosPath)].find = error; }
+void MemoryFileSystem::failOpen(std::string_view dosPath, DosError error) { faults_[normal(dosPath)].open = error; }
+void MemoryFileSystem::failClose(std::string_view dosPath, DosError error) { faults_[normal(dosPath)].close = error; }
+
+void MemoryFileSystem::failRead(std::string_view dosPath, std::size_t nth, DosError error, bool withBreak) {
+    Faults& f = faults_[normal(dosPath)];
+    f.readAt = nth;
+    f.readError = error;
+    f.breakWithRead = withBreak;
+}
+
+void MemoryFileSystem::failWrite(std::string_view dosPath, std::size_t nth, DosError error) {
+    Faults& f = faults_[normal(dosPath)];
+    f.writeAt = nth;
+    f.writeError = error;
+}
+
+const Faults* MemoryFileSystem::faultsOf(const std::string& path) const {
+    auto it = faults_.find(path);
+    return it == faults_.end() ? nullptr : &it->second;
+}
+
+DosError MemoryFileSystem::findFile(std::string_view dosPath) {
+    const std::string path = normal(dosPath);
+    if (const Faults* f = faultsOf(path); f && f->find) return *f->find;
+    DosPath parts;
+    if (DosError error = splitDosPath(path, parts); error != DosError::None) return error;
+    const std::string directory = directoryOf(path);
+    if (!directories_.count(directory)) return DosError::PathNotFound;
+    const std::string name = nameOf(path);
+    if (!isPattern(name)) return files_.count(path) ? DosError::None : DosError::FileNotFound;
+    for (const auto& [filePath, entry] : files_) {
+        if (directoryOf(filePath) == directory && matchesPattern(name, nameOf(filePath))) return DosError::None;
+    }
+    return DosError::FileNotFound;
+}
+
+DosError MemoryFileSystem::openCheck(const std::string& path) const {
+    DosPath parts;
+    if (DosError error = splitDosPath(path, parts); error != DosError::None) return error;
+    if (isPattern(parts.name)) return DosError::PathNotFound;
+    if (!directories_.count(directoryOf(path))) return DosError::PathNotFound;
+    if (directories_.count(path)) return DosError::AccessDenied;
+    if (const Faults* f = faultsOf(path); f && f->open) return *f->open;
+    return DosError::None;
+}
+
+DosError MemoryFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {
+    const std::string path = normal(dosPath);
+    if (DosError error = openCheck(path); error != DosError::None) return error;
+    auto it = files_.find(path);
+    if (it == files_.end()) return DosError::FileNotFound;
+    source = std::make_unique<MemorySource>(it->second, faultsOf(path));
+    return DosError::None;
+}
+
+DosError MemoryFileSystem::create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
+    const std::string path = normal(dosPath);
+    if (DosError error = openCheck(path); error != DosError::None) return error;
+    Entry& entry = files_[path];
+    entry.bytes.clear();
+    sink = std::make_unique<MemorySink>(entry, faultsOf(path), false);
+    return DosError::None;
+}
+
+DosError MemoryFileSystem::openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
+    const std::string path = normal(dosPath);
+    if (DosError error = openCheck(path); error != DosError::None) return error;
+    auto it = files_.find(path);
+    if (it == files_.end()) return DosError::FileNotFound;
+    sink = std::make_unique<MemorySink>(it->second, faultsOf(path), true);
+    return DosError::None;
+}

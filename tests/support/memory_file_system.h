@@ -1,0 +1,66 @@
+#pragma once
+// File services held in memory, for tests: directories and files named by
+// DOS paths, and faults put on any operation of a chosen file.
+//
+// Paths are the program's DOS paths; '/' may stand for '\' in the test's
+// calls. Names compare exactly, except that a pattern in findFile matches
+// as on DOS. What a sink is given by one write() is in the file at once, as
+// a write that reached the disk; what a FileWriter still buffers is not.
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "files/file_services.h"
+
+class MemoryFileSystem : public FileServices {
+public:
+    // The data directory itself always exists.
+    void addDirectory(std::string_view dosPath);
+    // Creates the file's directory too.
+    void addFile(std::string_view dosPath, std::string bytes);
+    // The file's content, nullopt when there is no such file.
+    std::optional<std::string> file(std::string_view dosPath) const;
+
+    // Faults, set before the files are opened: each makes the named
+    // operation on the file fail with error, leaving the file as it was.
+    void failFind(std::string_view dosPath, DosError error);
+    // An open of any kind: read, create, append.
+    void failOpen(std::string_view dosPath, DosError error);
+    // The nth read (from 1) of any source opened on the file. withBreak: a
+    // Ctrl+Break comes with the failure, as with a wait that a break ended.
+    void failRead(std::string_view dosPath, std::size_t nth, DosError error, bool withBreak = false);
+    // The nth write (from 1) to any sink opened on the file.
+    void failWrite(std::string_view dosPath, std::size_t nth, DosError error);
+    void failClose(std::string_view dosPath, DosError error);
+
+    DosError findFile(std::string_view dosPath) override;
+    DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
+    DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
+    DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
+
+    // For the sources and sinks: one file and its faults.
+    struct Entry {
+        std::string bytes;
+        std::size_t reads = 0;
+        std::size_t writes = 0;
+    };
+    struct Faults {
+        std::optional<DosError> find, open, close;
+        std::size_t readAt = 0, writeAt = 0;  // 0: none
+        DosError readError = DosError::None, writeError = DosError::None;
+        bool breakWithRead = false;
+    };
+
+private:
+    // The checks every open shares: the path's form, its directory, a fault.
+    DosError openCheck(const std::string& path) const;
+    const Faults* faultsOf(const std::string& path) const;
+
+    std::set<std::string> directories_{""};
+    std::map<std::string, Entry> files_;
+    std::map<std::string, Faults> faults_;
+};
