@@ -1,9 +1,11 @@
 // The extended edition: the reference list and the context file.
-#include "files/dos_file_system.h"
+#include "apps/command_line.h"
 #include "console/terminal.h"
+#include "files/dos_file_system.h"
 #include "search/search_driver.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto status = commandline::handle(argc, argv, "ntsearch", Edition::Extended)) return *status;
     Terminal terminal;
     DosFileSystem files(".");
     return SearchDriver(Edition::Extended, terminal.console(), files).run();

@@ -21,6 +21,30 @@ std::optional<std::uint8_t> letterScan(std::uint8_t letter) {
     return std::nullopt;
 }
 
+// The PC scan code that Alt gives with the key of a printable ASCII
+// character (shifted or not, US layout).
+std::optional<std::uint8_t> altScan(std::uint8_t character) {
+    if (auto scan = letterScan(character)) return scan;
+    if (character >= '1' && character <= '9') return static_cast<std::uint8_t>(Scan::Alt1 + character - '1');
+    struct Mark {
+        char plain, shifted;
+        std::uint8_t scan;
+    };
+    static constexpr Mark marks[] = {
+        {'0', ')', Scan::Alt0},          {'-', '_', Scan::AltMinus},     {'=', '+', Scan::AltEquals},
+        {'[', '{', Scan::AltBracketOpen}, {']', '}', Scan::AltBracketClose}, {';', ':', Scan::AltSemicolon},
+        {'\'', '"', Scan::AltQuote},      {'`', '~', Scan::AltBackquote},  {'\\', '|', Scan::AltBackslash},
+        {',', '<', Scan::AltComma},       {'.', '>', Scan::AltPeriod},     {'/', '?', Scan::AltSlash},
+    };
+    for (const Mark& m : marks)
+        if (character == m.plain || character == m.shifted) return m.scan;
+    // The shifted digits: ! @ # $ % ^ & * ( on 1..9.
+    constexpr std::string_view shiftedDigits = "!@#$%^&*(";
+    auto at = shiftedDigits.find(static_cast<char>(character));
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(Scan::Alt1 + at);
+    return std::nullopt;
+}
+
 // The key of a "CSI n ~" sequence.
 std::optional<std::uint8_t> tildeScan(int n) {
     switch (n) {
@@ -88,7 +112,8 @@ std::optional<std::uint8_t> KeyDecoder::pull() {
 
 void KeyDecoder::timeout() {
     if (state_ == State::Escape) emit(Key::Escape);
-    else if (state_ == State::Ss3 && params_.empty()) emitAlt('o');
+    else if (state_ == State::Ss3 && params_.empty()) emitAlt('O');
+    else if (state_ == State::Csi && params_.empty() && !paramsOverflow_) emitAlt('[');
     state_ = State::Ground;
     params_.clear();
 }
@@ -105,8 +130,8 @@ void KeyDecoder::emitExtended(std::uint8_t scan) {
     emit(scan);
 }
 
-void KeyDecoder::emitAlt(std::uint8_t letter) {
-    if (auto scan = letterScan(letter)) emitExtended(*scan);
+void KeyDecoder::emitAlt(std::uint8_t character) {
+    if (auto scan = altScan(character)) emitExtended(*scan);
 }
 
 void KeyDecoder::ground(std::uint8_t byte) {
@@ -123,8 +148,8 @@ void KeyDecoder::ground(std::uint8_t byte) {
         // NUL (Ctrl+Space) is no PC key code of its own.
     } else if (byte < 0x80) {
         emit(byte);
-    } else if (input_ == Input::EightBit) {
-        emitAlt(static_cast<std::uint8_t>(byte & 0x7F));
+    } else if (singleByte_) {
+        if (std::uint8_t code = (*singleByte_)[byte - 0x80]) emit(code);
     } else if (byte >= 0xC2 && byte <= 0xDF) {
         codePoint_ = byte & 0x1F;
         utf8Left_ = utf8Length_ = 1;
@@ -155,7 +180,9 @@ void KeyDecoder::afterEscape(std::uint8_t byte) {
         // Escape, and a new sequence begins.
         emit(Key::Escape);
         state_ = State::Escape;
-    } else if (letterScan(byte)) {
+    } else if (byte == ' ') {
+        emit(' ');  // Alt+Space types a space on the PC
+    } else if (altScan(byte)) {
         emitAlt(byte);
     } else {
         emit(Key::Escape);

@@ -10,12 +10,16 @@
 //   other control codes 1..31 as themselves (Tab 9, Ctrl+C 3, Ctrl+Z 26, ...);
 // - arrows, Home, End, Insert, Delete, Page Up/Down, F1..F12 in their xterm,
 //   VT and Linux console forms as 0 and the scan code, modifiers dropped;
-// - Alt+letter (ESC and the letter, or in eight-bit mode the letter with
-//   the high bit set) as 0 and the scan code of the letter;
-// - a UTF-8 character as its code page 852 byte.
+// - Alt and a key (ESC and the character: a letter of either case, a digit,
+//   a punctuation mark, shifted or not) as 0 and the PC scan code of that
+//   key; Alt+Space is a space, as on the PC;
+// - a character of the terminal's set (UTF-8, or a single-byte set given
+//   by a table) as its code page 852 byte. Bytes above 127 are always text,
+//   never Alt keys.
 // Unknown escape sequences, characters code page 852 lacks, malformed UTF-8
 // and NUL are consumed and give nothing.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -24,12 +28,14 @@
 
 class KeyDecoder {
 public:
-    enum class Input {
-        Utf8,       // bytes >= 128 are UTF-8
-        EightBit,   // a byte >= 128 is Alt and the character in its low 7 bits
-    };
+    // For a single-byte character set: the code page 852 byte of each byte
+    // 128..255 (index byte - 128), 0 where code page 852 lacks the character.
+    using HighByteTable = std::array<std::uint8_t, 128>;
 
-    explicit KeyDecoder(Input input = Input::Utf8) : input_(input) {}
+    // Bytes above 127 are UTF-8.
+    KeyDecoder() = default;
+    // Bytes above 127 are single characters, read through the table.
+    explicit KeyDecoder(const HighByteTable& singleByte) : singleByte_(singleByte) {}
 
     void push(std::string_view bytes);
     void push(std::uint8_t byte);
@@ -42,7 +48,8 @@ public:
     bool pending() const { return state_ != State::Ground; }
 
     // No more bytes came for the pending sequence: a lone ESC is Escape,
-    // ESC O is Alt+O, a cut UTF-8 character or CSI sequence is dropped.
+    // ESC O is Alt+O, ESC [ is Alt+[, a cut UTF-8 character or CSI sequence
+    // is dropped.
     void timeout();
 
     // Drops queued codes and any half sequence (Ctrl+Break empties the
@@ -60,9 +67,9 @@ private:
     void csiDone(std::uint8_t final);
     void emit(std::uint8_t code) { keys_.push_back(code); }
     void emitExtended(std::uint8_t scan);
-    void emitAlt(std::uint8_t letter);
+    void emitAlt(std::uint8_t character);
 
-    Input input_;
+    std::optional<HighByteTable> singleByte_;  // empty: UTF-8
     State state_ = State::Ground;
     bool lastWasCr_ = false;    // an LF right after CR belongs to the same Enter
     std::string params_;        // CSI parameter bytes received so far

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "common/break_flag.h"
 #include "console/break_signals.h"
@@ -19,7 +20,8 @@ constexpr int escapeWaitMs = 100;
 
 }  // namespace
 
-KeyInput::KeyInput(int fd, KeyDecoder::Input input) : fd_(fd), isTerminal_(isatty(fd) != 0), decoder_(input) {}
+KeyInput::KeyInput(int fd, KeyDecoder decoder)
+    : fd_(fd), isTerminal_(isatty(fd) != 0), decoder_(std::move(decoder)) {}
 
 void KeyInput::discard() {
     if (isTerminal_) tcflush(fd_, TCIFLUSH);

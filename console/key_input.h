@@ -13,7 +13,8 @@
 class KeyInput : public KeySource {
 public:
     // fd may be non-blocking; a terminal, a pipe or a file.
-    KeyInput(int fd, KeyDecoder::Input input);
+    // The decoder reads the terminal's character set.
+    KeyInput(int fd, KeyDecoder decoder);
 
     Wait waitForKeys(std::deque<std::uint8_t>& queue) override;
     // Drops what the decoder holds and, on a terminal, what is typed but unread.

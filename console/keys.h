@@ -18,6 +18,10 @@ constexpr std::uint8_t AltQ = 16, AltW = 17, AltE = 18, AltR = 19, AltT = 20, Al
 constexpr std::uint8_t AltA = 30, AltS = 31, AltD = 32, AltF = 33, AltG = 34, AltH = 35, AltJ = 36,
                        AltK = 37, AltL = 38;
 constexpr std::uint8_t AltZ = 44, AltX = 45, AltC = 46, AltV = 47, AltB = 48, AltN = 49, AltM = 50;
+constexpr std::uint8_t AltBracketOpen = 26, AltBracketClose = 27, AltSemicolon = 39, AltQuote = 40,
+                       AltBackquote = 41, AltBackslash = 43, AltComma = 51, AltPeriod = 52, AltSlash = 53;
+constexpr std::uint8_t Alt1 = 120;  // Alt+1..Alt+9 are 120..128, Alt+0 is 129
+constexpr std::uint8_t Alt0 = 129, AltMinus = 130, AltEquals = 131;
 constexpr std::uint8_t F1 = 59;  // F1..F10 are 59..68
 constexpr std::uint8_t Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
                        PageDown = 81, Insert = 82, Delete = 83;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "console/character_set.h"
+
 namespace {
 
 // The character set the terminal expects, from the environment's locale,
@@ -17,16 +19,12 @@ std::string terminalCodeset() {
     return codeset;
 }
 
-KeyDecoder::Input keyInputFor(const std::string& codeset) {
-    return isUtf8Codeset(codeset) ? KeyDecoder::Input::Utf8 : KeyDecoder::Input::EightBit;
-}
-
 }  // namespace
 
 Terminal::Terminal(int inFd, int outFd)
     : rawMode_(inFd),
-      keys_(inFd, keyInputFor(terminalCodeset())),
-      output_(outFd, makeGlyphTable(terminalCodeset())),
+      keys_(inFd, makeKeyDecoder(terminalCharacterSet(terminalCodeset()))),
+      output_(outFd, makeGlyphTable(terminalCharacterSet(terminalCodeset()))),
       console_(keys_, *this) {}
 
 Terminal::~Terminal() { release(console_.screen()); }

@@ -88,7 +88,7 @@ void checkTerminal(const char* codeset, const std::string& text) {
         FUZZ_CHECK(*back == cp852Glyph(b));
         if (!isControl(b)) FUZZ_CHECK(unicodeToCp852(*back) == b);
         if (utf8 && !isControl(b)) {
-            KeyDecoder typed(KeyDecoder::Input::Utf8);
+            KeyDecoder typed;
             typed.push(shown);
             FUZZ_CHECK(!typed.pending());
             FUZZ_CHECK(typed.pull() == b);

@@ -47,11 +47,16 @@ long countKeys(const Codes& codes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider fdp(data, size);
-    const auto input = fdp.ConsumeBool() ? KeyDecoder::Input::EightBit : KeyDecoder::Input::Utf8;
+    // A single-byte terminal set (bytes above 127 read through a table; here
+    // the table of code page 852 itself) or UTF-8.
+    const bool singleByte = fdp.ConsumeBool();
+    KeyDecoder::HighByteTable table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(0x80 + i);
+    const auto decoderFor = [&] { return singleByte ? KeyDecoder(table) : KeyDecoder(); };
     const std::string bytes = fdp.ConsumeRandomLengthString();
 
     // All at once.
-    KeyDecoder whole(input);
+    KeyDecoder whole = decoderFor();
     whole.push(bytes);
     Codes expected;
     finish(whole, expected);
@@ -60,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(static_cast<std::size_t>(keys) <= bytes.size());
 
     // One byte per push, every code pulled as soon as it is there.
-    KeyDecoder single(input);
+    KeyDecoder single = decoderFor();
     Codes oneByOne;
     for (char c : bytes) {
         single.push(static_cast<std::uint8_t>(c));
@@ -70,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(oneByOne == expected);
 
     // Pieces of the lengths the input gives, pulling now and then.
-    KeyDecoder pieces(input);
+    KeyDecoder pieces = decoderFor();
     Codes inPieces;
     std::size_t at = 0;
     while (at < bytes.size()) {

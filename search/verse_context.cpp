@@ -9,7 +9,12 @@ constexpr std::string_view headerRule = "{*************************}\r\n";
 
 }  // namespace
 
-VerseContext::VerseContext(FileWriter& contextFile) : file_(contextFile), lines_(maxLines) {}
+VerseContext::VerseContext(FileWriter& contextFile, std::size_t deferredBytes)
+    : file_(contextFile),
+      lines_(maxLines),
+      deferred_(deferredBytes),
+      markerAt_(deferredBytes),
+      captureStops_(captureChanges) {}
 
 void VerseContext::writeHeader(const Text& phrase) {
     file_.write(headerRule);
@@ -21,7 +26,52 @@ void VerseContext::writeHeader(const Text& phrase) {
 // The copy was emptied when the previous book ended, full mark included.
 void VerseContext::startBook() { lineIndex_ = 1; }
 
+// A run of main-step reads: between the bytes that change capture or the
+// line, the step per byte comes down to appending what still fits.
+void VerseContext::stepRun(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t end = i + findCaptureStop(p + i, n - i);
+        if (capture_) append(std::string_view(reinterpret_cast<const char*>(p) + i, end - i));
+        if (end == n) break;
+        // The search also stops at digits, which are appended like any byte.
+        if (changesCapture(p[end])) {
+            stepMain(p[end]);
+        } else if (capture_) {
+            append(std::string_view(reinterpret_cast<const char*>(p) + end, 1));
+        }
+        i = end + 1;
+    }
+}
+
+std::size_t VerseContext::findCaptureStop(const std::uint8_t* p, std::size_t n) const {
+    switch (simdLevel()) {
+        case SimdLevel::Avx2: return findStopAvx2(p, n, captureStops_);
+        case SimdLevel::Sse2: return findStopSse2(p, n, captureStops_);
+        case SimdLevel::Table: break;
+    }
+    return findStopTable(p, n, captureStops_);
+}
+
+void VerseContext::applyDeferred() {
+    const std::span<const std::uint8_t> bytes(deferred_.data(), deferredSize_);
+    std::size_t from = 0;
+    for (std::size_t m = 0; m < markerCount_; ++m) {
+        const std::size_t at = markerAt_[m];
+        stepRun(bytes.subspan(from, at - from));
+        stepMarker(bytes[at]);
+        from = at + 1;
+    }
+    stepRun(bytes.subspan(from));
+    deferredSize_ = 0;
+    markerCount_ = 0;
+}
+
 void VerseContext::resetContext() {
+    deferredSize_ = 0;  // what a verse without a hit left is never applied
+    markerCount_ = 0;
     // Lines past usedLines_ were never filled since the last reset, so only
     // those up to it need emptying: a verse start costs what the verse used.
     for (std::uint16_t k = 1; k <= usedLines_; ++k) lines_[k - 1].clear();
@@ -33,6 +83,7 @@ void VerseContext::resetContext() {
 }
 
 void VerseContext::flush(const ScanState& state) {
+    applyDeferred();
     file_.write(makeVerseRef(state));
     file_.write(crLf);
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "search/scan_state.h"
+#include "search/stop_search.h"
 
 class VerseContext {
 public:
@@ -20,10 +23,18 @@ public:
     // '@', '$' and '&' stop the capture up to the next LF (or verse start).
     static constexpr std::array<std::uint8_t, 3> exclusions = {'@', '$', '&'};
     static constexpr std::uint8_t lineFeed = 10;
-    // The bytes that change what captureMain does (see context_hooks.h).
-    static constexpr std::array<std::uint8_t, 4> reactsTo = {exclusions[0], exclusions[1], exclusions[2], lineFeed};
+    // The copy takes every byte in bulk, so the scanner need not stop for
+    // any (see context_hooks.h).
+    static constexpr std::array<std::uint8_t, 0> reactsTo{};
 
-    explicit VerseContext(FileWriter& contextFile);
+    // What the hooks hand over waits, up to this many bytes, and is applied
+    // to the copy only when a verse with a hit ends (or the bytes no longer
+    // fit): the copy is a function of those bytes alone, so applying them late
+    // gives the same record, and a verse without a hit costs one copy of its
+    // bytes. 0 applies every byte as it comes.
+    static constexpr std::size_t defaultDeferredBytes = 64 * 1024;
+
+    explicit VerseContext(FileWriter& contextFile, std::size_t deferredBytes = defaultDeferredBytes);
 
     // The block header of a run: a line of braces and asterisks, the phrase, the line again.
     void writeHeader(const Text& phrase);
@@ -32,14 +43,29 @@ public:
 
     // The hooks of context_hooks.h.
     void resetContext();
-    void captureMain(std::uint8_t ch);
-    // Inline: the scanner hands over most of the text this way.
-    void capturePlain(std::span<const std::uint8_t> bytes) {
-        // None of these bytes changes capture or the line, so the step per
-        // byte comes down to appending what still fits on the current line.
-        if (capture_) append(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    void captureMain(std::uint8_t ch) {
+        if (deferredSize_ == deferred_.size()) {
+            applyDeferred();
+            if (deferred_.empty()) return stepMain(ch);
+        }
+        deferred_[deferredSize_++] = ch;
     }
-    void captureMarker(std::uint8_t ch);
+    void capturePlain(std::span<const std::uint8_t> bytes) {
+        if (bytes.size() > deferred_.size() - deferredSize_) {
+            applyDeferred();
+            if (bytes.size() > deferred_.size()) return stepRun(bytes);
+        }
+        std::memcpy(deferred_.data() + deferredSize_, bytes.data(), bytes.size());
+        deferredSize_ += bytes.size();
+    }
+    void captureMarker(std::uint8_t ch) {
+        if (deferredSize_ == deferred_.size()) {
+            applyDeferred();
+            if (deferred_.empty()) return stepMarker(ch);
+        }
+        markerAt_[markerCount_++] = static_cast<std::uint32_t>(deferredSize_);
+        deferred_[deferredSize_++] = ch;
+    }
     void verseBoundary(ScanState& state);
     void endOfBook(ScanState& state);
 
@@ -58,6 +84,22 @@ private:
     static constexpr bool isExclusion(std::uint8_t c) {
         return std::find(exclusions.begin(), exclusions.end(), c) != exclusions.end();
     }
+    // The bytes whose main-step capture is more than appending them.
+    static constexpr std::array<std::uint8_t, 5> captureChanges = {exclusions[0], exclusions[1], exclusions[2],
+                                                                   lineFeed, endOfText};
+    static constexpr bool changesCapture(std::uint8_t c) {
+        return std::find(captureChanges.begin(), captureChanges.end(), c) != captureChanges.end();
+    }
+
+    // The copy's rules, one read at a time: after a read of the main step,
+    // after a read of the marker step, and for a run of main-step reads.
+    void stepMain(std::uint8_t ch);
+    void stepMarker(std::uint8_t ch);
+    void stepRun(std::span<const std::uint8_t> bytes);
+    // The offset of the next byte of captureChanges (or digit) in p[0..n), or n.
+    std::size_t findCaptureStop(const std::uint8_t* p, std::size_t n) const;
+    // Applies the deferred bytes in their order, each in the form it was read.
+    void applyDeferred();
 
     void append(std::string_view bytes) {
         if (full_ || bytes.empty()) return;
@@ -78,9 +120,15 @@ private:
     // The line that the end-of-text byte would have ended had it been kept
     // (0 = none): the flush must not take that line for one ending in a digit.
     std::uint16_t endMarkLine_ = 0;
-};
 
-// Inline: the scanner calls these for every byte it does not pass over in bulk.
+    // Bytes handed over and not yet applied, in order; sized once.
+    std::vector<std::uint8_t> deferred_;
+    std::size_t deferredSize_ = 0;
+    // Ascending offsets in deferred_ of the bytes the marker step read.
+    std::vector<std::uint32_t> markerAt_;
+    std::size_t markerCount_ = 0;
+    StopSet captureStops_;  // captureChanges, for the search of the SIMD level in use
+};
 
 inline void VerseContext::nextLine() {
     if (full_) return;
@@ -99,7 +147,7 @@ inline void VerseContext::markEndOfText() {
     if (!full_ && lines_[lineIndex_ - 1].size() < Line::capacity) endMarkLine_ = lineIndex_;
 }
 
-inline void VerseContext::captureMain(std::uint8_t ch) {
+inline void VerseContext::stepMain(std::uint8_t ch) {
     if (isExclusion(ch)) capture_ = false;
     if (capture_) {
         if (ch == endOfText) {
@@ -113,7 +161,7 @@ inline void VerseContext::captureMain(std::uint8_t ch) {
     if (ch == lineFeed) capture_ = true;
 }
 
-inline void VerseContext::captureMarker(std::uint8_t ch) {
+inline void VerseContext::stepMarker(std::uint8_t ch) {
     if (!capture_) return;
     if (ch == endOfText) {
         markEndOfText();

@@ -98,8 +98,17 @@ const DecodeCase decodeCases[] = {
     {"Alt+capital is Alt+letter", "\x1bS", extended(Scan::AltS)},
     {"Alt+X and Alt+N", "\x1bx\x1bn", extended(Scan::AltX) + extended(Scan::AltN)},
     {"ESC ESC then a key", "\x1b\x1b[A", "\x1b" + extended(Scan::Up)},
-    {"ESC before a digit", "\x1b" "1", "\x1b" "1"},
     {"ESC before Enter", "\x1b\r\n", "\x1b\r"},
+    // Alt with any other key is that key's PC scan code, never Escape and
+    // the character (which would end a field and type into the next).
+    {"Alt+other letters, either case", "\x1b" "b\x1b" "B\x1bL\x1bq\x1bM",
+     extended(Scan::AltB) + extended(Scan::AltB) + extended(Scan::AltL) + extended(Scan::AltQ) +
+         extended(Scan::AltM)},
+    {"Alt+digits", "\x1b" "1\x1b" "5\x1b" "9\x1b" "0", codes({0, 120, 0, 124, 0, 128, 0, 129})},
+    {"Alt+shifted digits are Alt+digits", "\x1b!\x1b(\x1b)", codes({0, 120, 0, 128, 0, 129})},
+    {"Alt+punctuation, plain and shifted", "\x1b-\x1b+\x1b]\x1b{\x1b;\x1b\"\x1b`\x1b|\x1b<\x1b.\x1b?",
+     codes({0, 130, 0, 131, 0, 27, 0, 26, 0, 39, 0, 40, 0, 41, 0, 43, 0, 51, 0, 52, 0, 53})},
+    {"Alt+Space is a space", "\x1b a", " a"},
 
     {"Polish small letters", "ąćęłńóśźż", codes({165, 134, 169, 136, 228, 162, 152, 171, 190})},
     {"Polish capitals", "ĄĆĘŁŃÓŚŹŻ", codes({164, 143, 168, 157, 227, 224, 151, 141, 189})},
@@ -172,8 +181,8 @@ TEST(KeyDecoderTest, TimeoutEndsWhatIsPending) {
         {"a letter after the timeout is no Alt", "\x1b", "a", "\x1b" "a"},
         {"keys before a lone ESC come first", "ab\x1b", "", "ab\x1b"},
         {"ESC O is Alt+O", "\x1bO", "", extended(Scan::AltO)},
+        {"ESC [ is Alt+[", "\x1b[", "", extended(Scan::AltBracketOpen)},
         {"ESC O after a cut CSI is Alt+O", "\x1b[3\x01\x1bO", "", "\x01" + extended(Scan::AltO)},
-        {"cut CSI is dropped", "\x1b[", "A", "A"},
         {"cut CSI with parameters is dropped", "\x1b[1;5", "C", "C"},
         {"cut UTF-8 is dropped", "\xc5", "\x82", ""},
         {"nothing pending: nothing happens", "x", "y", "xy"},
@@ -201,14 +210,15 @@ TEST(KeyDecoderTest, ClearDropsQueuedKeysAndHalfSequences) {
     EXPECT_EQ(drain(decoder), "A");
 }
 
-// Without UTF-8 a terminal may send Alt+letter as the letter with the high
-// bit set; nothing else above 127 is a key then.
-TEST(KeyDecoderTest, EightBitInputGivesAltLetters) {
-    KeyDecoder decoder(KeyDecoder::Input::EightBit);
-    decoder.push("\xe1\xf1\xc1\xed");  // a q A m with the high bit
-    decoder.push("\xb1\xa0x\r\x1b[A");
-    EXPECT_EQ(drain(decoder), extended(Scan::AltA) + extended(Scan::AltQ) + extended(Scan::AltA) +
-                                  extended(Scan::AltM) + "x\r" + extended(Scan::Up));
+// A single-byte terminal set: every byte above 127 is a character of that
+// set, typed as its code page 852 byte (or nothing), never an Alt key.
+TEST(KeyDecoderTest, SingleByteSetTypesCharactersThroughItsTable) {
+    KeyDecoder::HighByteTable table{};
+    table[0xB3 - 0x80] = 136;  // l with stroke
+    table[0xF3 - 0x80] = 162;  // o acute
+    KeyDecoder decoder(table);
+    decoder.push("mi\xb3o\xf3\xe1x\r\x1b[A\x1b" "b");
+    EXPECT_EQ(drain(decoder), codes({'m', 'i', 136, 'o', 162, 'x', '\r', 0, Scan::Up, 0, Scan::AltB}));
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(MissingBooks, AreReportedAndSkipped) {
 
     ScratchDir fullDir;
     prepareWorkDir(fullDir.path(), sampleDir());
-    SearchRun full = runSearch(shortEdition(), fullDir.path(), "droga", "wynik");
+    SearchRun full = runSearch(shortEdition(), fullDir.path(), "Jezus", "wynik");
     ASSERT_EQ(full.status, 0);
     std::string error;
     std::vector<ReferenceBlock> fullList = readReferenceList(readBytes(fullDir.path() / "slownik/dat/wynik.dat"), error);
@@ -140,7 +140,7 @@ TEST(MissingBooks, AreReportedAndSkipped) {
         }
         TerminalHarness terminal(extendedEdition().program, dir.path());
         ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
-        terminal.type("droga\r");
+        terminal.type("Jezus\r");
         ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
         terminal.type("wynik\r");
         ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
@@ -167,7 +167,7 @@ TEST(MissingBooks, AreReportedAndSkipped) {
         EXPECT_EQ(list[0].references, expected);
         EXPECT_EQ(count, static_cast<long>(expected.size()));
         if (c.present.empty()) {
-            EXPECT_EQ(readBytes(dir.path() / "slownik/dat/wynik.dat"), "droga\r\n\r\n\r\n");
+            EXPECT_EQ(readBytes(dir.path() / "slownik/dat/wynik.dat"), "Jezus\r\n\r\n\r\n");
         }
     }
 }

@@ -1,9 +1,12 @@
 #include "terminal_harness.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -123,11 +126,45 @@ struct IgnoreSigpipe {
 const IgnoreSigpipe ignoreSigpipe;
 
 // Environment of the child: the caller's, with the terminal and the locale
-// fixed so the program's output does not depend on who runs the tests.
-void setChildEnvironment() {
+// fixed so the program's output does not depend on who runs the tests, then
+// what the test asks for.
+void setChildEnvironment(const ChildSetup& setup) {
     ::setenv("TERM", "xterm", 1);
     ::setenv("LANG", "C.UTF-8", 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);
+    for (const auto& [name, value] : setup.environment) {
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+}
+
+// The program and its arguments as execv takes them (pointers into the
+// strings, which must outlive the call).
+std::vector<char*> argumentVector(std::string& program, std::vector<std::string>& arguments) {
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// The UTF-8 form of each byte of a single-byte character set ("?" where
+// the set has no character).
+std::vector<std::string> singleByteSet(const std::string& charset) {
+    iconv_t cd = ::iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv lacks " + charset);
+    std::vector<std::string> table(256);
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b);
+        char out[8];
+        char* inPtr = &in;
+        char* outPtr = out;
+        std::size_t inLeft = 1, outLeft = sizeof out;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) table[b] = "?";
+        else table[b].assign(out, static_cast<std::size_t>(outPtr - out));
+    }
+    ::iconv_close(cd);
+    return table;
 }
 
 // Columns from..to (1-based) of a row of an emulated screen, as UTF-8.
@@ -156,9 +193,12 @@ std::string wholeScreen(const VTermScreen* screen) {
 
 }  // namespace
 
-TerminalHarness::TerminalHarness(const std::filesystem::path& program, const std::filesystem::path& workDir) {
-    const std::string programPath = std::filesystem::absolute(program).string();
+TerminalHarness::TerminalHarness(const std::filesystem::path& program, const std::filesystem::path& workDir,
+                                 const ChildSetup& setup) {
+    std::string programPath = std::filesystem::absolute(program).string();
     const std::string directory = workDir.string();
+    std::vector<std::string> arguments = setup.arguments;
+    std::vector<char*> argv = argumentVector(programPath, arguments);
     winsize size{};
     size.ws_row = rows;
     size.ws_col = columns;
@@ -166,13 +206,17 @@ TerminalHarness::TerminalHarness(const std::filesystem::path& program, const std
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
-        setChildEnvironment();
-        ::execl(programPath.c_str(), programPath.c_str(), static_cast<char*>(nullptr));
+        // A signal that dumps core must not leave a file behind.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        setChildEnvironment(setup);
+        ::execv(programPath.c_str(), argv.data());
         ::_exit(127);
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     vterm_ = vterm_new(rows, columns);
     vterm_set_utf8(vterm_, 1);
+    if (!setup.terminalCharset.empty()) byteToUtf8_ = singleByteSet(setup.terminalCharset);
     vterm_output_set_callback(vterm_, answerTerminalQuery, &master_);
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_reset(screen_, 1);
@@ -197,6 +241,35 @@ void TerminalHarness::signal(int signalNumber) {
     if (pid_ > 0 && !status_) ::kill(pid_, signalNumber);
 }
 
+void TerminalHarness::hangUp() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    closed_ = true;
+}
+
+termios TerminalHarness::mode() const {
+    termios settings{};
+    const char* name = master_ >= 0 ? ::ptsname(master_) : nullptr;
+    int slave = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+    if (slave < 0) throw std::runtime_error("cannot open the terminal's slave side");
+    if (::tcgetattr(slave, &settings) != 0) {
+        ::close(slave);
+        throw std::runtime_error("tcgetattr failed");
+    }
+    ::close(slave);
+    return settings;
+}
+
+void TerminalHarness::resize(int newColumns, int newRows) {
+    // What the program wrote at the old size is read at that size first.
+    pump(std::chrono::milliseconds(0));
+    vterm_set_size(vterm_, newRows, newColumns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(newRows);
+    size.ws_col = static_cast<unsigned short>(newColumns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
 bool TerminalHarness::pump(std::chrono::milliseconds timeout) {
     if (closed_) return false;
     pollfd p{master_, POLLIN, 0};
@@ -207,7 +280,13 @@ bool TerminalHarness::pump(std::chrono::milliseconds timeout) {
     for (;;) {
         ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n > 0) {
-            vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+            if (byteToUtf8_.empty()) {
+                vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+            } else {
+                std::string utf8;
+                for (ssize_t i = 0; i < n; ++i) utf8 += byteToUtf8_[static_cast<unsigned char>(buffer[i])];
+                vterm_input_write(vterm_, utf8.data(), utf8.size());
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -249,13 +328,15 @@ std::optional<int> TerminalHarness::waitExit(std::chrono::milliseconds timeout) 
     while (!closed_ && left(deadline).count() > 0) pump(left(deadline));
     int st = 0;
     for (;;) {
-        pid_t done = ::waitpid(pid_, &st, closed_ ? 0 : WNOHANG);
+        pid_t done = ::waitpid(pid_, &st, WNOHANG);
         if (done < 0 && errno == EINTR) continue;
         if (done == pid_) {
             status_ = exitStatus(st);
             return status_;
         }
-        break;
+        // With the terminal closed the program may still be ending.
+        if (!closed_ || left(deadline).count() == 0) break;
+        ::poll(nullptr, 0, 5);
     }
     ::kill(pid_, SIGKILL);
     while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
@@ -327,9 +408,11 @@ void prepareWorkDir(const std::filesystem::path& workDir, const std::filesystem:
 }
 
 PipeRun runWithPipe(const std::filesystem::path& program, const std::filesystem::path& workDir,
-                    std::string_view keys, std::chrono::milliseconds timeout) {
-    const std::string programPath = std::filesystem::absolute(program).string();
+                    std::string_view keys, std::chrono::milliseconds timeout, const ChildSetup& setup) {
+    std::string programPath = std::filesystem::absolute(program).string();
     const std::string directory = workDir.string();
+    std::vector<std::string> arguments = setup.arguments;
+    std::vector<char*> argv = argumentVector(programPath, arguments);
     int in[2];
     int out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
@@ -344,8 +427,11 @@ PipeRun runWithPipe(const std::filesystem::path& program, const std::filesystem:
         ::close(out[0]);
         ::close(out[1]);
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
-        setChildEnvironment();
-        ::execl(programPath.c_str(), programPath.c_str(), static_cast<char*>(nullptr));
+        // A signal that dumps core must not leave a file behind.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        setChildEnvironment(setup);
+        ::execv(programPath.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(in[0]);

@@ -7,6 +7,7 @@
 // not show what is expected makes the wait return false, never hang.
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,8 +16,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tests/support/scratch_dir.h"
+
+// What a test may change in how the program is started: its arguments, and
+// environment variables set (a value) or removed (nullopt) after the usual
+// TERM=xterm, LANG=LC_ALL=C.UTF-8.
+struct ChildSetup {
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // TerminalHarness only: the terminal's character set. Empty is UTF-8;
+    // otherwise a single-byte set (such as ISO-8859-2) in which the terminal
+    // reads the program's output, as a terminal set to it would.
+    std::string terminalCharset;
+};
 
 struct VTerm;
 struct VTermScreen;
@@ -30,7 +45,8 @@ public:
     // Starts the program with the working directory workDir, TERM=xterm and
     // LANG=LC_ALL=C.UTF-8. The program starts at once; wait for its screen
     // before typing (keys typed before it sets raw mode would be cooked).
-    TerminalHarness(const std::filesystem::path& program, const std::filesystem::path& workDir);
+    TerminalHarness(const std::filesystem::path& program, const std::filesystem::path& workDir,
+                    const ChildSetup& setup = {});
     // Kills the program if it is still running.
     ~TerminalHarness();
     TerminalHarness(const TerminalHarness&) = delete;
@@ -42,6 +58,17 @@ public:
 
     // Sends a signal to the program.
     void signal(int signalNumber);
+
+    // Closes the terminal, as when its window is closed: the program gets
+    // SIGHUP and its reads fail. Nothing more is shown after it.
+    void hangUp();
+
+    // The terminal's settings as the program sees them (the slave side).
+    termios mode() const;
+
+    // Gives the terminal a new size, as a user dragging the window would:
+    // the emulator keeps what fits, and the program gets SIGWINCH.
+    void resize(int newColumns, int newRows);
 
     // Reads the program's output until the predicate holds (true) or the
     // deadline passes or the program closes the terminal (false, unless the
@@ -87,6 +114,7 @@ private:
     int master_ = -1;
     bool closed_ = false;
     std::optional<int> status_;
+    std::vector<std::string> byteToUtf8_;  // single-byte terminal set: each byte's character; empty for UTF-8
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
 };
@@ -113,7 +141,8 @@ struct PipeRun {
     std::string output;
 };
 PipeRun runWithPipe(const std::filesystem::path& program, const std::filesystem::path& workDir,
-                    std::string_view keys, std::chrono::milliseconds timeout = TerminalHarness::defaultTimeout);
+                    std::string_view keys, std::chrono::milliseconds timeout = TerminalHarness::defaultTimeout,
+                    const ChildSetup& setup = {});
 
 // The screen (as TerminalHarness::screenText gives it) that output drawn for
 // an 80 x 25 terminal leaves, e.g. PipeRun::output.

@@ -8,15 +8,14 @@
 #include "search/book_scan.h"
 #include "search/book_table.h"
 #include "search/reference_list.h"
-#include "search/verse_context.h"
 #include "tests/support/memory_streams.h"
 
 std::string ReadPath::name() const {
     const std::string blocks = blockSize == 0 ? "whole books" : "blocks of " + std::to_string(blockSize);
-    return blocks + ", " + simdLevelName(level);
+    return blocks + ", " + simdLevelName(level) + ", verse copy deferring " + std::to_string(deferredBytes) + " bytes";
 }
 
-ReadPath slowPath() { return {1, SimdLevel::Table}; }
+ReadPath slowPath() { return {1, SimdLevel::Table, 0}; }
 
 std::vector<ReadPath> everyPath() {
     std::vector<ReadPath> paths;
@@ -24,6 +23,10 @@ std::vector<ReadPath> everyPath() {
         for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                       FileReader::defaultBlockSize, std::size_t{0}})
             paths.push_back({blockSize, level});
+    for (std::size_t deferred : {std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
+        paths.push_back({0, bestSimdLevel(), deferred});
+        paths.push_back({7, bestSimdLevel(), deferred});
+    }
     return paths;
 }
 
@@ -35,7 +38,7 @@ ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase, 
     auto contextFile = writerInto(run.context);
     ReferenceList list(*listFile);
     std::optional<VerseContext> context;
-    if (edition == Edition::Extended) context.emplace(*contextFile);
+    if (edition == Edition::Extended) context.emplace(*contextFile, path.deferredBytes);
 
     ScanState& state = run.state;
     state.phrase = Text(phrase);

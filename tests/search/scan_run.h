@@ -11,6 +11,7 @@
 #include "search/scan_state.h"
 #include "search/search_driver.h"
 #include "search/stop_search.h"
+#include "search/verse_context.h"
 
 struct Book {
     std::string name;
@@ -28,13 +29,16 @@ struct ScanOutput {
 struct ReadPath {
     std::size_t blockSize = 0;
     SimdLevel level = bestSimdLevel();
+    std::size_t deferredBytes = VerseContext::defaultDeferredBytes;  // of the verse copy
     std::string name() const;
 };
 
-// One byte at a time with the table loop: no byte can be passed over.
+// One byte at a time with the table loop, each byte applied to the verse copy
+// as it comes: no byte can be passed over or deferred.
 ReadPath slowPath();
 // Blocks of 1, 2, 3 and 7 bytes, the reader's default and whole books, each
-// at every SIMD level this machine runs.
+// at every SIMD level this machine runs; and verse copies that can defer only
+// a few bytes, so that they apply them in the middle of verses.
 std::vector<ReadPath> everyPath();
 
 // Scans the books in order with one fresh state, into a reference list (and

@@ -179,57 +179,76 @@ TEST(VerseContextTest, VersePastTheLineBound) {
     EXPECT_EQ(run.context, refLine("Mateusz.5,1") + kept + crlf + refLine("Marek.1,1") + "alfa\r\nkoniec\r\n" + crlf);
 }
 
-// capturePlain is the per-byte captureMain in bulk: random text fed both
-// ways, with runs of plain bytes cut at random places, gives the same record.
-TEST(VerseContextTest, BulkCaptureMatchesCaptureByByte) {
+// Deferring the bytes changes no record: random reads of both steps, some in
+// bulk, applied as they come and deferred by copies of several sizes, give the
+// same records; so does a second verse after a reset.
+TEST(VerseContextTest, DeferredBytesGiveTheRecordsOfBytesAppliedAsTheyCome) {
     const std::string alphabet = "abcdefgh  \r\r\n\n\n@$&7\x1A";
-    const auto& reacts = VerseContext::reactsTo;
-    auto isSpecial = [&](char c) {
-        return c == endOfText || std::count(reacts.begin(), reacts.end(), static_cast<std::uint8_t>(c)) > 0;
-    };
     std::mt19937 random(852);
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        std::string text;
+        // Each read: its byte, and whether the marker step read it; runs of
+        // main-step reads are handed over in bulk (26 never is).
+        struct Read {
+            char byte;
+            bool marker;
+        };
+        std::vector<Read> reads;
         const int length = 1 + static_cast<int>(random() % 600);
         for (int i = 0; i < length; ++i) {
             // Long plain runs, so that lines fill past 70 characters.
-            if (random() % 4 == 0) text += alphabet[random() % alphabet.size()];
-            else text += static_cast<char>('i' + random() % 10);
+            const char c = random() % 4 == 0 ? alphabet[random() % alphabet.size()]
+                                             : static_cast<char>('i' + random() % 10);
+            reads.push_back({c, random() % 10 == 0});
         }
-
+        auto feed = [&](VerseContext& context, bool bulk) {
+            std::size_t i = 0;
+            while (i < reads.size()) {
+                const Read& r = reads[i];
+                if (r.marker) {
+                    context.captureMarker(static_cast<std::uint8_t>(r.byte));
+                    ++i;
+                    continue;
+                }
+                std::size_t end = i + 1;
+                if (bulk) {
+                    const std::size_t limit = i + 1 + random() % 100;
+                    while (end < reads.size() && end < limit && !reads[end].marker && reads[end].byte != endOfText) ++end;
+                }
+                if (end - i == 1 || r.byte == endOfText) {
+                    context.captureMain(static_cast<std::uint8_t>(r.byte));
+                    end = i + 1;
+                } else {
+                    std::string run;
+                    for (std::size_t k = i; k < end; ++k) run += reads[k].byte;
+                    context.capturePlain({reinterpret_cast<const std::uint8_t*>(run.data()), run.size()});
+                }
+                i = end;
+            }
+        };
         ScanState state;
         state.bookName = "Jan";
         state.chapter = "3";
         state.verse = "16";
-        std::string byByte;
-        std::string inBulk;
-        {
-            auto file = writerInto(byByte);
-            VerseContext context(*file);
-            for (char c : text) context.captureMain(static_cast<std::uint8_t>(c));
+        auto records = [&](std::size_t deferred, bool bulk) {
+            std::string out;
+            auto file = writerInto(out);
+            VerseContext context(*file, deferred);
+            feed(context, bulk);
+            context.flush(state);
+            context.resetContext();
+            feed(context, bulk);
             context.flush(state);
             file->close();
+            return out;
+        };
+        const std::string asTheyCome = records(0, false);
+        EXPECT_EQ(records(0, true), asTheyCome);
+        for (std::size_t deferred : {std::size_t{1}, std::size_t{7}, std::size_t{64}, VerseContext::defaultDeferredBytes}) {
+            SCOPED_TRACE("deferring " + std::to_string(deferred));
+            EXPECT_EQ(records(deferred, true), asTheyCome);
+            EXPECT_EQ(records(deferred, false), asTheyCome);
         }
-        {
-            auto file = writerInto(inBulk);
-            VerseContext context(*file);
-            std::size_t i = 0;
-            while (i < text.size()) {
-                if (isSpecial(text[i])) {
-                    context.captureMain(static_cast<std::uint8_t>(text[i++]));
-                    continue;
-                }
-                std::size_t end = i;
-                const std::size_t limit = i + 1 + random() % 100;
-                while (end < text.size() && end < limit && !isSpecial(text[end])) ++end;
-                context.capturePlain({reinterpret_cast<const std::uint8_t*>(text.data()) + i, end - i});
-                i = end;
-            }
-            context.flush(state);
-            file->close();
-        }
-        EXPECT_EQ(inBulk, byByte);
     }
 }
 

@@ -1,0 +1,99 @@
+// What the README promises a newcomer: the first search it names finds what
+// it says in the sample, and its pipe example runs again and again.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "e2e_support.h"
+
+namespace {
+
+std::string readme() { return readBytes(std::filesystem::path(NTSEARCH_SOURCE_DIR) / "README.md"); }
+
+// The printf argument of a shell command: \r and \n decoded.
+std::string printfKeys(const std::string& format) {
+    std::string keys;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '\\' && i + 1 < format.size()) {
+            char next = format[++i];
+            keys += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
+        } else {
+            keys += format[i];
+        }
+    }
+    return keys;
+}
+
+TEST(Readme, FirstSearchShowsTheCountItNames) {
+    const std::string text = readme();
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text, found,
+                                  std::regex("type `([^`]+)`, Enter, `([a-z]+)`, Enter: [^`]*row ([0-9]+) shows\\s+"
+                                             "`Slowo to wystepuje w NT ([0-9]+) razy`")))
+        << "the README names no first search";
+    const std::string phrase = found[1], name = found[2];
+    const int row = std::stoi(found[3]);
+    const long count = std::stol(found[4]);
+    EXPECT_GT(count, 0);
+
+    ScratchDir dir;
+    prepareWorkDir(dir.path(), sampleDir());
+    TerminalHarness terminal(extendedEdition().program, dir.path());
+    ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+    terminal.type(phrase + "\r");
+    ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
+    terminal.type(name + "\r");
+    ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
+    EXPECT_EQ(shownCount(terminal), count);
+    EXPECT_EQ(summaryRow(terminal), row);
+    terminal.type("\r");
+    EXPECT_EQ(terminal.waitExit(), 0);
+    EXPECT_TRUE(dir.hasFile("slownik/dat/" + name + ".dat"));
+    EXPECT_TRUE(dir.hasFile("slownik/wrs/" + name + ".wrs"));
+}
+
+// The words the README suggests are all in the sample.
+TEST(Readme, SuggestedWordsAreInTheSample) {
+    const std::string text = readme();
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text, found, std::regex("try also ((`[^`]+`(, | or )?)+)")));
+    std::string list = found[1];
+    std::regex word("`([^`]+)`");
+    int words = 0;
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), word); it != std::sregex_iterator(); ++it) {
+        std::string utf8 = (*it)[1];
+        SCOPED_TRACE(utf8);
+        ++words;
+        ScratchDir dir;
+        prepareWorkDir(dir.path(), sampleDir());
+        SearchRun run = runSearch(shortEdition(), dir.path(), utf8, "wynik");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_GT(run.count.value_or(0), 0);
+    }
+    EXPECT_GE(words, 2);
+}
+
+// Run twice in the same place, the example answers the existing-file
+// question the second time and ends with status 0 both times.
+TEST(Readme, PipeExampleRunsTwice) {
+    const std::string text = readme();
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text, found, std::regex("\nprintf '([^']*)' \\| (ntsearch[-a-z]*)\n")));
+    const std::string keys = printfKeys(found[1]);
+    const EditionInfo& edition = found[2] == "ntsearch-short" ? shortEdition() : extendedEdition();
+
+    ScratchDir dir;
+    prepareWorkDir(dir.path(), sampleDir());
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        PipeRun result = runWithPipe(edition.program, dir.path(), keys);
+        EXPECT_EQ(result.status, 0) << result.output;
+    }
+    std::string error;
+    std::vector<ReferenceBlock> blocks = readReferenceList(readBytes(dir.path() / "slownik/dat/wynik.dat"), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(blocks.size(), 3u) << "each run adds its block";
+}
+
+}  // namespace
