@@ -18,6 +18,12 @@
 
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool sanitizedBuild = true;
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
 namespace fs = std::filesystem;
 
 void makeResultDirs(const fs::path& dir) {
@@ -82,6 +88,7 @@ TEST(ResultFifo, BreakEndsAWriteThatWaits) {
 // with 0. The limit is lowered by a shell, in the child that becomes the
 // program: stdin, stdout and stderr, then the result files, fill it.
 TEST(DescriptorLimit, ExistenceTestThatCannotListStopsTheRun) {
+    if (sanitizedBuild) GTEST_SKIP() << "the sanitizers' own checks need descriptors that the limit takes";
     struct Case {
         const EditionInfo& edition;
         int limit;  // the three standard descriptors and one per result file

@@ -26,6 +26,12 @@
 
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool sanitizedBuild = true;
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
 // Names in code page 852 bytes, as the program forms them.
 const std::string zolwCp852 = "\xBE\xA2\x88w";  // żółw
 const std::string zolwUpperUtf8 = "\u017B\u00D3\u0141W";  // ŻÓŁW
@@ -251,6 +257,7 @@ int inChild(const std::function<int()>& check) {
 // Only "no such file" and "no such directory" say that a file is missing:
 // an existence test that cannot search a directory fails with the reason.
 TEST_F(DosFileSystemTest, ExistenceTestThatCannotSearchFailsWithItsReason) {
+    if (sanitizedBuild) GTEST_SKIP() << "the sanitizers' own checks need descriptors that the limit takes";
     dir.writeFile("MATEUSZ.TXT", "");
     const int status = inChild([&] {
         // The lowest free descriptor becomes the limit: no further file can be opened.
@@ -265,9 +272,11 @@ TEST_F(DosFileSystemTest, ExistenceTestThatCannotSearchFailsWithItsReason) {
         return 0;
     });
     EXPECT_EQ(status, 0) << "1..3: the check that failed";
+}
 
-    // A directory that may be entered but not listed: access denied. Root
-    // may list any directory, so an ordinary user makes the test.
+// A directory that may be entered but not listed: access denied. Root may
+// list any directory, so an ordinary user makes the test.
+TEST_F(DosFileSystemTest, ExistenceTestInADirectoryThatMayNotBeListedIsAccessDenied) {
     dir.makeDir("locked");
     dir.writeFile("locked/MATEUSZ.TXT", "");
     ::chmod(dir.path().c_str(), 0755);
