@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build at once, each for the given number
 # of seconds on a copy of its seeds in a temporary directory (the tree stays
-# clean), and fails when any target finds an input that breaks its property.
+# clean), with fuzz/<target>.dict if there is one, and fails when any target
+# finds an input that breaks its property.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS [more libFuzzer flags]
 # Each target's log is kept as BUILD_DIR/fuzz-logs/<target>.log; the input
 # that broke a target is kept under BUILD_DIR/fuzz-findings/<target>/.
@@ -23,9 +24,11 @@ pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t/corpus"
   cp "$source_dir/corpus/$t"/* "$work/$t/corpus/"
+  dict=()
+  [ -f "$source_dir/$t.dict" ] && dict=(-dict="$source_dir/$t.dict")
   # A slow input (-timeout) or a runaway allocation counts as a failure too.
   ( cd "$work/$t" && "$build_dir/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 \
-      -print_final_stats=1 -artifact_prefix="$work/$t/" "$@" corpus >log 2>&1 ) &
+      -print_final_stats=1 -artifact_prefix="$work/$t/" "${dict[@]}" "$@" corpus >log 2>&1 ) &
   pids+=($!)
 done
 
