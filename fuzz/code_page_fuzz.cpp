@@ -6,8 +6,10 @@
 //   (the set's bytes to Unicode, Unicode to code page 852) as the same byte,
 //   unless the set cannot show it ('?'); the control codes show as the PC's
 //   glyphs, which read back as those glyphs;
-// - on a UTF-8 terminal the character drawn, typed back, is the same key:
-//   the key decoder gives the byte that was drawn.
+// - the character drawn, typed back, is the same key: the key decoder for
+//   the set gives the byte that was drawn.
+// The glyph table and the key decoder are made as the terminal makes them,
+// from the set the locale names.
 //
 // Input: the last byte chooses the character set; the rest is the text.
 
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "common/code_page.h"
+#include "console/character_set.h"
 #include "console/key_decoder.h"
 #include "console/terminal_render.h"
 #include "fuzz/fuzz_check.h"
@@ -31,15 +34,25 @@ namespace {
 constexpr const char* codesets[] = {"UTF-8",      "ISO-8859-2", "CP1250", "CP852",
                                     "ISO-8859-1", "KOI8-R",     "ANSI_X3.4-1968"};
 
-const GlyphTable& glyphTable(const char* codeset) {
-    static std::map<std::string, GlyphTable> tables;
-    auto it = tables.find(codeset);
-    if (it == tables.end()) it = tables.emplace(codeset, makeGlyphTable(codeset)).first;
+// How a terminal in a locale of that set draws and reads.
+struct TerminalSet {
+    explicit TerminalSet(const char* codeset)
+        : name(terminalCharacterSet(codeset)), glyphs(makeGlyphTable(name)), keys(makeKeyDecoder(name)) {}
+
+    std::string name;  // the set in force
+    GlyphTable glyphs;
+    KeyDecoder keys;   // untouched: each check types on a copy
+};
+
+const TerminalSet& terminalSet(const char* codeset) {
+    static std::map<std::string, TerminalSet> sets;
+    auto it = sets.find(codeset);
+    if (it == sets.end()) it = sets.emplace(codeset, TerminalSet(codeset)).first;
     return it->second;
 }
 
 // The one Unicode character the bytes stand for in the set, if they are one.
-std::optional<char32_t> readBack(const char* codeset, const std::string& bytes) {
+std::optional<char32_t> readBack(const std::string& codeset, const std::string& bytes) {
     // Opened once per set, closed at exit.
     struct Converters {
         std::map<std::string, iconv_t> open;
@@ -50,7 +63,7 @@ std::optional<char32_t> readBack(const char* codeset, const std::string& bytes) 
     };
     static Converters converters;
     auto it = converters.open.find(codeset);
-    if (it == converters.open.end()) it = converters.open.emplace(codeset, iconv_open("UTF-32LE", codeset)).first;
+    if (it == converters.open.end()) it = converters.open.emplace(codeset, iconv_open("UTF-32LE", codeset.c_str())).first;
     iconv_t cd = it->second;
     FUZZ_CHECK(cd != reinterpret_cast<iconv_t>(-1));
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -73,8 +86,9 @@ void checkFileNames(const std::string& text) {
 }
 
 void checkTerminal(const char* codeset, const std::string& text) {
-    const GlyphTable& glyphs = glyphTable(codeset);
-    const bool utf8 = isUtf8Codeset(codeset);
+    const TerminalSet& set = terminalSet(codeset);
+    const GlyphTable& glyphs = set.glyphs;
+    const bool utf8 = isUtf8Codeset(set.name);
     for (char c : text) {
         const auto b = static_cast<std::uint8_t>(c);
         const std::string& shown = glyphs[b];
@@ -83,12 +97,12 @@ void checkTerminal(const char* codeset, const std::string& text) {
             FUZZ_CHECK(!utf8);  // UTF-8 shows every character
             continue;
         }
-        const std::optional<char32_t> back = readBack(codeset, shown);
+        const std::optional<char32_t> back = readBack(set.name, shown);
         FUZZ_CHECK(back.has_value());
         FUZZ_CHECK(*back == cp852Glyph(b));
         if (!isControl(b)) FUZZ_CHECK(unicodeToCp852(*back) == b);
-        if (utf8 && !isControl(b)) {
-            KeyDecoder typed;
+        if (!isControl(b)) {
+            KeyDecoder typed = set.keys;
             typed.push(shown);
             FUZZ_CHECK(!typed.pending());
             FUZZ_CHECK(typed.pull() == b);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build at once, each for the given number
 # of seconds on a copy of its seeds in a temporary directory (the tree stays
-# clean), and fails when any target finds an input that breaks its property.
+# clean), with fuzz/<target>.dict if there is one, and fails when any target
+# finds an input that breaks its property.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS [more libFuzzer flags]
-# What a failing target wrote and the input it saved are kept under
-# BUILD_DIR/fuzz-findings/<target>/.
+# Each target's log is kept as BUILD_DIR/fuzz-logs/<target>.log; the input
+# that broke a target is kept under BUILD_DIR/fuzz-findings/<target>/.
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")" && pwd)"
 build_dir="$(cd "$1" && pwd)"
@@ -23,29 +24,33 @@ pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t/corpus"
   cp "$source_dir/corpus/$t"/* "$work/$t/corpus/"
+  dict=()
+  [ -f "$source_dir/$t.dict" ] && dict=(-dict="$source_dir/$t.dict")
   # A slow input (-timeout) or a runaway allocation counts as a failure too.
   ( cd "$work/$t" && "$build_dir/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 \
-      -print_final_stats=1 -artifact_prefix="$work/$t/" "$@" corpus >log 2>&1 ) &
+      -print_final_stats=1 -artifact_prefix="$work/$t/" "${dict[@]}" "$@" corpus >log 2>&1 ) &
   pids+=($!)
 done
 
+mkdir -p "$build_dir/fuzz-logs"
 failed=0
 passed=0
 for i in "${!targets[@]}"; do
   t="${targets[$i]}"
-  if wait "${pids[$i]}"; then
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t/log" | grep -o '[0-9]*$' || true)
-    done_line=$(grep 'DONE' "$work/$t/log" | tail -1 || true)
-    echo "fuzz $t: ${runs:-?} runs; ${done_line#*DONE}"
+  status=0
+  wait "${pids[$i]}" || status=$?
+  cp "$work/$t/log" "$build_dir/fuzz-logs/$t.log"
+  if [ "$status" -eq 0 ]; then
+    # The last progress line: executions so far ("#N"), coverage (cov:, ft:).
+    echo "fuzz $t: $(grep -E '^#[0-9]+.*cov:' "$work/$t/log" | tail -1)"
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
     keep="$build_dir/fuzz-findings/$t"
     mkdir -p "$keep"
-    cp "$work/$t/log" "$keep/"
     find "$work/$t" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' \) \
       -exec cp {} "$keep/" \;
-    echo "fuzz $t FAILED; its log and input are in $keep:"
+    echo "fuzz $t FAILED; its input is in $keep, its log in $build_dir/fuzz-logs/$t.log:"
     grep -E 'property broken|ERROR|SUMMARY|Test unit written' "$work/$t/log" | head -20 || tail -20 "$work/$t/log"
   fi
 done

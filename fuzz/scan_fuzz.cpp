@@ -11,6 +11,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,24 +43,31 @@ bool sameFiles(const ScanOutput& a, const ScanOutput& b) {
 }
 
 // Block sizes that cut the 16- and 32-byte searches and the stop bytes at
-// every offset, and whole books (0), at each SIMD level the machine runs.
-std::vector<ReadPath> fastPaths() {
+// every offset, and whole books (0), at each SIMD level the machine runs;
+// and verse copies that defer only a few bytes, so that they apply them in
+// the middle of verses. A copy that can defer more than the whole input
+// never fills, as the default one does not on this input: the smaller one
+// is used, which spares allocating the default's size for every scan.
+std::vector<ReadPath> fastPaths(std::size_t inputSize) {
+    const std::size_t asDefault = std::min(VerseContext::defaultDeferredBytes, inputSize + 1);
     std::vector<ReadPath> paths;
     for (SimdLevel level : supportedSimdLevels())
-        for (std::size_t blockSize : {2, 3, 7, 16, 17, 31, 33, 0}) paths.push_back(ReadPath{blockSize, level});
+        for (std::size_t blockSize : {2, 3, 7, 16, 17, 31, 33, 0})
+            paths.push_back(ReadPath{blockSize, level, asDefault});
+    for (std::size_t deferred : {1, 2, 7, 100})
+        for (std::size_t blockSize : {7, 0}) paths.push_back(ReadPath{blockSize, bestSimdLevel(), deferred});
     return paths;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::vector<ReadPath> paths = fastPaths();
     const ScanInput in = parse(data, size);
     const ScanOutput shortSlow = scanBooks(in.books, in.phrase, Edition::Short, slowPath());
     const ScanOutput extendedSlow = scanBooks(in.books, in.phrase, Edition::Extended, slowPath());
     FUZZ_CHECK(shortSlow.list == extendedSlow.list);
     FUZZ_CHECK(shortSlow.total == extendedSlow.total);
-    for (const ReadPath& path : paths) {
+    for (const ReadPath& path : fastPaths(size)) {
         FUZZ_CHECK(sameFiles(scanBooks(in.books, in.phrase, Edition::Short, path), shortSlow));
         FUZZ_CHECK(sameFiles(scanBooks(in.books, in.phrase, Edition::Extended, path), extendedSlow));
     }

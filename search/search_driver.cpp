@@ -216,6 +216,8 @@ void SearchDriver::searchBook(const BookName& name, ScanState& state, ResultFile
     console_.write("                          ");
     console_.gotoXY(1, 10);
     console_.write(concat({"Ksiega : ", name}));
+    // A scan makes no console call: what stands must be shown now.
+    console_.present();
 
     std::unique_ptr<ByteSource> source;
     check(files_.openRead(bookPath, source), "open " + bookPath.str());

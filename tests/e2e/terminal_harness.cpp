@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -205,6 +206,9 @@ TerminalHarness::TerminalHarness(const std::filesystem::path& program, const std
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        // A signal that dumps core must not leave a file behind.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         setChildEnvironment(setup);
         ::execv(programPath.c_str(), argv.data());
         ::_exit(127);
@@ -235,6 +239,25 @@ void TerminalHarness::type(std::string_view keys) {
 
 void TerminalHarness::signal(int signalNumber) {
     if (pid_ > 0 && !status_) ::kill(pid_, signalNumber);
+}
+
+void TerminalHarness::hangUp() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    closed_ = true;
+}
+
+termios TerminalHarness::mode() const {
+    termios settings{};
+    const char* name = master_ >= 0 ? ::ptsname(master_) : nullptr;
+    int slave = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+    if (slave < 0) throw std::runtime_error("cannot open the terminal's slave side");
+    if (::tcgetattr(slave, &settings) != 0) {
+        ::close(slave);
+        throw std::runtime_error("tcgetattr failed");
+    }
+    ::close(slave);
+    return settings;
 }
 
 void TerminalHarness::resize(int newColumns, int newRows) {
@@ -305,13 +328,15 @@ std::optional<int> TerminalHarness::waitExit(std::chrono::milliseconds timeout) 
     while (!closed_ && left(deadline).count() > 0) pump(left(deadline));
     int st = 0;
     for (;;) {
-        pid_t done = ::waitpid(pid_, &st, closed_ ? 0 : WNOHANG);
+        pid_t done = ::waitpid(pid_, &st, WNOHANG);
         if (done < 0 && errno == EINTR) continue;
         if (done == pid_) {
             status_ = exitStatus(st);
             return status_;
         }
-        break;
+        // With the terminal closed the program may still be ending.
+        if (!closed_ || left(deadline).count() == 0) break;
+        ::poll(nullptr, 0, 5);
     }
     ::kill(pid_, SIGKILL);
     while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
@@ -402,6 +427,9 @@ PipeRun runWithPipe(const std::filesystem::path& program, const std::filesystem:
         ::close(out[0]);
         ::close(out[1]);
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        // A signal that dumps core must not leave a file behind.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         setChildEnvironment(setup);
         ::execv(programPath.c_str(), argv.data());
         ::_exit(127);

@@ -7,6 +7,7 @@
 // not show what is expected makes the wait return false, never hang.
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <filesystem>
@@ -57,6 +58,13 @@ public:
 
     // Sends a signal to the program.
     void signal(int signalNumber);
+
+    // Closes the terminal, as when its window is closed: the program gets
+    // SIGHUP and its reads fail. Nothing more is shown after it.
+    void hangUp();
+
+    // The terminal's settings as the program sees them (the slave side).
+    termios mode() const;
 
     // Gives the terminal a new size, as a user dragging the window would:
     // the emulator keeps what fits, and the program gets SIGWINCH.

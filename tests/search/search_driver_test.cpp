@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -260,6 +261,38 @@ TEST_F(SearchDriverTest, ContextFileWithoutReferenceListIsEmptiedWithoutAQuestio
     EXPECT_EQ(run(Edition::Extended), 0);
     EXPECT_EQ(row(3), "");
     EXPECT_EQ(dir.readFile("slownik/wrs/wynik.wrs"), contextHeaderLine + "Jezus" + crlf + contextHeaderLine);
+}
+
+// What stood on the status line each time the screen was shown at once.
+class PresentLog : public NoScreen {
+public:
+    void present(const ScreenBuffer& screen) override { statusLines.push_back(trimmedRow(screen, 10)); }
+    std::vector<std::string> statusLines;
+};
+
+TEST_F(SearchDriverTest, EachStatusLineIsShownBeforeItsBookIsScanned) {
+    dir.writeFile("Mateusz.txt", mateusz);
+    dir.writeFile("Obj.txt", obj);
+    PresentLog shown;
+    ScriptedConsole keys(shown);
+    keys.type("Jezus\rwynik\r");
+    DosFileSystem files(dir.path().string());
+    EXPECT_EQ(SearchDriver(Edition::Short, keys, files).run(), 0);
+    // The scans make no console call, so only a drawing on purpose shows these.
+    EXPECT_NE(std::find(shown.statusLines.begin(), shown.statusLines.end(), "Ksiega : Mateusz"),
+              shown.statusLines.end());
+    EXPECT_NE(std::find(shown.statusLines.begin(), shown.statusLines.end(), "Ksiega : Obj"),
+              shown.statusLines.end());
+}
+
+// The input ends with the break of a hang-up at the name prompt: the break
+// wins over the failed key read.
+TEST_F(SearchDriverTest, KeysThatEndWithABreakEndWith255) {
+    console.type("Jezus\r");
+    console.script().breakAtEnd();
+    EXPECT_EQ(run(Edition::Short), 255);
+    EXPECT_NE(screenText(console).find("^C"), std::string::npos) << screenText(console);
+    EXPECT_EQ(screenText(console).find("Runtime error"), std::string::npos) << screenText(console);
 }
 
 // Each point of a whole search where a file operation can fail, on file
