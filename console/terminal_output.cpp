@@ -15,7 +15,8 @@ constexpr auto drawInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
-TerminalOutput::TerminalOutput(int fd, GlyphTable glyphs) : fd_(fd), glyphs_(std::move(glyphs)) {}
+TerminalOutput::TerminalOutput(int fd, GlyphTable glyphs)
+    : fd_(fd), glyphs_(std::move(glyphs)), plain_(isatty(fd) == 0) {}
 
 void TerminalOutput::send(const std::string& bytes) {
     std::size_t done = 0;
@@ -37,11 +38,13 @@ void TerminalOutput::send(const std::string& bytes) {
 }
 
 void TerminalOutput::clear() {
+    if (plain_) return;
     owed_ += TerminalView::clearBytes;
     view_.cleared();
 }
 
 void TerminalOutput::draw(const ScreenBuffer& screen) {
+    if (plain_) return;
     std::string out = std::move(owed_);
     owed_.clear();
     out += renderScreen(view_, screen, glyphs_);
@@ -55,6 +58,13 @@ void TerminalOutput::drawIfDue(const ScreenBuffer& screen) {
 }
 
 void TerminalOutput::release(const ScreenBuffer& screen) {
+    if (plain_) {
+        // A break gives the display back before the end of the run does:
+        // the screen is written once, as the break left it.
+        if (!plainWritten_) send(plainScreen(screen, glyphs_));
+        plainWritten_ = true;
+        return;
+    }
     draw(screen);
     if (!view_.autowrapOff) return;
     send(std::string(TerminalView::resetBytes));

@@ -1,8 +1,12 @@
 #pragma once
-// The screen drawn on a terminal (or a pipe): what changed since the last
-// drawing goes out as one write, through the shadow of what the terminal
-// shows. Drawing is held back for a short while after the last one, so a
-// burst of writes becomes one update; draw() sends at once.
+// The screen drawn on a terminal: what changed since the last drawing goes
+// out as one write, through the shadow of what the terminal shows. Drawing
+// is held back for a short while after the last one, so a burst of writes
+// becomes one update; draw() sends at once.
+//
+// An output that is no terminal (a file, a pipe) gets no drawing at all:
+// when the display is given back, the last screen is written once as plain
+// text, so that a log of a run reads as the screen did.
 
 #include <chrono>
 #include <string>
@@ -35,4 +39,6 @@ private:
     std::string owed_;  // bytes to send before the next drawing (a clear)
     std::chrono::steady_clock::time_point lastDraw_{};
     bool broken_ = false;  // the terminal refused a write: nothing more is sent
+    bool plain_;           // no terminal: plain text at release
+    bool plainWritten_ = false;
 };

@@ -107,6 +107,20 @@ std::string sgrFor(std::uint8_t attr) {
     return out;
 }
 
+std::string plainScreen(const ScreenBuffer& screen, const GlyphTable& glyphs) {
+    std::string text;
+    std::size_t lastText = 0;  // the end of the last row that holds text
+    for (int y = 1; y <= ScreenBuffer::rows; ++y) {
+        int end = ScreenBuffer::columns;
+        while (end > 0 && screen.cell(end, y).ch == ' ') --end;
+        for (int x = 1; x <= end; ++x) text += glyphs[screen.cell(x, y).ch];
+        text += '\n';
+        if (end > 0) lastText = text.size();
+    }
+    text.resize(lastText);
+    return text;
+}
+
 std::string renderScreen(TerminalView& view, const ScreenBuffer& screen, const GlyphTable& glyphs) {
     std::string out;
     for (int y = 1; y <= ScreenBuffer::rows; ++y) {

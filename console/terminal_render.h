@@ -61,3 +61,9 @@ std::string sgrFor(std::uint8_t attr);
 // `view` is updated to what the terminal then shows. Empty when nothing
 // changed.
 std::string renderScreen(TerminalView& view, const ScreenBuffer& screen, const GlyphTable& glyphs);
+
+// The screen as plain text, for an output that is no terminal (a file, a
+// pipe): each row's characters through the glyph table, blanks at its end
+// cut, a line end after each; the empty rows below the last text are left
+// out. No colours, no cursor.
+std::string plainScreen(const ScreenBuffer& screen, const GlyphTable& glyphs);

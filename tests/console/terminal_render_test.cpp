@@ -220,4 +220,27 @@ TEST(GlyphTableTest, RecognisesUtf8Spellings) {
     EXPECT_FALSE(isUtf8Codeset("ANSI_X3.4-1968"));
 }
 
+// The screen for an output that is no terminal: rows as text in the
+// terminal's set, blanks at the end of each row and the empty rows at the
+// bottom left out, empty rows between kept; field cells are just text.
+TEST(PlainScreenTest, RowsAsTextWithTheirEndsCut) {
+    ScreenBuffer screen;
+    screen.setAttribute(15);
+    screen.clear();
+    screen.gotoXY(1, 1);
+    screen.write("Jakiego wyrazenia szukac : ");
+    screen.setAttribute(112);
+    screen.writeCells("mi\x88o\x98\x86\x07              ");
+    screen.setAttribute(15);
+    screen.gotoXY(1, 3);
+    screen.write("  wci\xa9" "cie");
+    screen.gotoXY(80, 4);
+    screen.write("x");
+    EXPECT_EQ(plainScreen(screen, makeGlyphTable("UTF-8")),
+              "Jakiego wyrazenia szukac : miłość•\n\n  wcięcie\n" + std::string(79, ' ') + "x\n");
+    EXPECT_EQ(plainScreen(screen, makeGlyphTable("ISO-8859-2")).substr(0, 35),
+              "Jakiego wyrazenia szukac : mi\xb3o\xb6\xe6?\n");
+    EXPECT_EQ(plainScreen(ScreenBuffer(), makeGlyphTable("UTF-8")), "");
+}
+
 }  // namespace
