@@ -32,6 +32,12 @@ void Console::write(std::string_view text) {
     sink_.changed(screen_);
 }
 
+void Console::writeCells(std::string_view text) {
+    checkBreak();
+    screen_.writeCells(text);
+    sink_.changed(screen_);
+}
+
 void Console::present() { sink_.present(screen_); }
 
 std::optional<std::uint8_t> Console::nextKey() {

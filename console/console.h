@@ -74,6 +74,9 @@ public:
         write(text);
         write("\r\n");
     }
+    // Text typed by the user: every byte takes one cell, a control code
+    // showing as its glyph rather than moving the cursor.
+    void writeCells(std::string_view text);
     // Shows the screen now, without waiting for the next key read (before a
     // long stretch of work that makes no console call).
     void present();

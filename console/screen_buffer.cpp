@@ -25,6 +25,14 @@ void ScreenBuffer::lineFeed() {
     std::fill(cells_.end() - columns, cells_.end(), Cell{' ', attr_});
 }
 
+void ScreenBuffer::putCell(std::uint8_t byte) {
+    cells_[index(x_, y_)] = Cell{byte, attr_};
+    if (++x_ > columns) {
+        x_ = 1;
+        lineFeed();
+    }
+}
+
 void ScreenBuffer::write(std::string_view bytes) {
     for (char c : bytes) {
         auto b = static_cast<std::uint8_t>(c);
@@ -33,14 +41,13 @@ void ScreenBuffer::write(std::string_view bytes) {
             case 10: lineFeed(); break;
             case 8: if (x_ > 1) --x_; break;
             case 7: break;
-            default:
-                cells_[index(x_, y_)] = Cell{b, attr_};
-                if (++x_ > columns) {
-                    x_ = 1;
-                    lineFeed();
-                }
+            default: putCell(b);
         }
     }
+}
+
+void ScreenBuffer::writeCells(std::string_view bytes) {
+    for (char c : bytes) putCell(static_cast<std::uint8_t>(c));
 }
 
 std::string ScreenBuffer::rowText(int y) const {

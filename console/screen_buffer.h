@@ -32,6 +32,10 @@ public:
     // takes a cell. Past column 80 the text wraps; below row 25 the screen
     // scrolls up.
     void write(std::string_view bytes);
+    // Writes as write() does, except that every byte, control codes
+    // included, takes one cell: text typed by the user, which shows each
+    // control code as its PC glyph.
+    void writeCells(std::string_view bytes);
 
     int cursorX() const { return x_; }
     int cursorY() const { return y_; }
@@ -42,6 +46,7 @@ public:
 private:
     static int index(int x, int y) { return (y - 1) * columns + (x - 1); }
     void lineFeed();
+    void putCell(std::uint8_t byte);
 
     std::array<Cell, columns * rows> cells_{};
     int x_ = 1;

@@ -1,8 +1,12 @@
 #pragma once
-// The screen drawn on a terminal (or a pipe): what changed since the last
-// drawing goes out as one write, through the shadow of what the terminal
-// shows. Drawing is held back for a short while after the last one, so a
-// burst of writes becomes one update; draw() sends at once.
+// The screen drawn on a terminal: what changed since the last drawing goes
+// out as one write, through the shadow of what the terminal shows. Drawing
+// is held back for a short while after the last one, so a burst of writes
+// becomes one update; draw() sends at once.
+//
+// An output that is no terminal (a file, a pipe) gets no drawing at all:
+// when the display is given back, the last screen is written once as plain
+// text, so that a log of a run reads as the screen did.
 
 #include <chrono>
 #include <string>
@@ -18,6 +22,9 @@ public:
 
     // The terminal is cleared before the next drawing.
     void clear();
+    // The window may have changed size: its size is read again, the terminal
+    // cleared and the whole screen drawn anew, cursor included.
+    void resized(const ScreenBuffer& screen);
     // Sends every change now.
     void draw(const ScreenBuffer& screen);
     // Sends the changes unless the last drawing was very recent.
@@ -28,6 +35,8 @@ public:
 
 private:
     void send(const std::string& bytes);
+    // The window's size into the view; 80 x 25 when it cannot be read.
+    void readWindowSize();
 
     int fd_;
     GlyphTable glyphs_;
@@ -35,4 +44,6 @@ private:
     std::string owed_;  // bytes to send before the next drawing (a clear)
     std::chrono::steady_clock::time_point lastDraw_{};
     bool broken_ = false;  // the terminal refused a write: nothing more is sent
+    bool plain_;           // no terminal: plain text at release
+    bool plainWritten_ = false;
 };

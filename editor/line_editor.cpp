@@ -120,9 +120,9 @@ Text LineEditor::editField(std::uint8_t x, std::uint8_t y, std::uint8_t maxLen, 
     f.len = static_cast<std::int16_t>(f.text.size());
 
     console_.gotoXY(x, y);
-    console_.write(std::string(maxLen, ' '));
+    console_.writeCells(std::string(maxLen, ' '));
     console_.gotoXY(x, y);
-    console_.write(f.text);
+    console_.writeCells(f.text);
     console_.gotoXY(x, y);
 
     for (;;) {
@@ -147,18 +147,18 @@ Text LineEditor::editField(std::uint8_t x, std::uint8_t y, std::uint8_t maxLen, 
                 break;
             case Redraw::Append: {
                 char c = f.text.back();
-                console_.write(std::string_view(&c, 1));
+                console_.writeCells(std::string_view(&c, 1));
                 break;
             }
             case Redraw::Rewrite:
                 console_.gotoXY(x, y);
-                console_.write(f.text);
+                console_.writeCells(f.text);
                 console_.gotoXY(x + f.pos, y);
                 break;
             case Redraw::RewriteWipe:
                 console_.gotoXY(x, y);
-                console_.write(f.text);
-                console_.write(" ");
+                console_.writeCells(f.text);
+                console_.writeCells(" ");
                 console_.gotoXY(x + f.pos, y);
                 break;
         }

@@ -151,7 +151,12 @@ Text SearchDriver::startScreen(LineEditor& editor) {
     console_.write("");
     console_.gotoXY(1, 1);
     console_.write("Jakiego wyrazenia szukac : ");
-    return editor.editField(29, 1, 20, Text());
+    // An empty phrase would match nearly every character and fill the result
+    // files with a reference for each: the field is simply asked for again.
+    for (;;) {
+        Text phrase = editor.editField(29, 1, 20, Text());
+        if (!phrase.empty()) return phrase;
+    }
 }
 
 // The result name, asked for again for as long as the user answers n to the

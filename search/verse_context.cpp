@@ -82,9 +82,9 @@ void VerseContext::resetContext() {
     endMarkLine_ = 0;
 }
 
-void VerseContext::flush(const ScanState& state) {
+void VerseContext::flush(ScanState& state) {
     applyDeferred();
-    file_.write(makeVerseRef(state));
+    file_.write(currentVerseRef(state));
     file_.write(crLf);
 
     // The last line holds the first digit of the verse number that ends this

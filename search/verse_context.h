@@ -70,7 +70,7 @@ public:
     void endOfBook(ScanState& state);
 
     // Writes the record of the verse now ending.
-    void flush(const ScanState& state);
+    void flush(ScanState& state);
 
     // The most lines one verse's copy keeps. Text a verse holds past this
     // bound is dropped; the storage is allocated once and never grows.

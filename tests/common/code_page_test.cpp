@@ -59,6 +59,9 @@ TEST(CodePage, RefusesMalformedUtf8AndForeignCharacters) {
         {"euro sign, not in the code page", "\u20AC"},
         {"CJK character", "\u65E5.txt"},
         {"character beyond the BMP", "\U0001F600"},
+        // Read as a three-byte sequence, these would spell U+2500, which the code page has.
+        {"truncated four-byte sequence", "\xF2\x94\x80"},
+        {"four-byte sequence before a letter", "\xF2\x94\x80\x80" "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

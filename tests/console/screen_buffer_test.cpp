@@ -116,6 +116,31 @@ TEST(ScreenBufferTest, ControlBytes) {
     }
 }
 
+// Typed text: the 32 control codes (and 127) each take one cell and move
+// the cursor one cell on, like any other byte; past column 80 the text wraps.
+TEST(ScreenBufferTest, WriteCellsGivesEveryByteACell) {
+    std::string controls;
+    for (int b = 0; b < 32; ++b) controls += static_cast<char>(b);
+    controls += '\x7f';
+    ScreenBuffer screen;
+    screen.gotoXY(5, 5);
+    screen.writeCells(controls);
+    for (int b = 0; b < 33; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(screen.cell(5 + b, 5).ch, static_cast<std::uint8_t>(controls[b]));
+    }
+    EXPECT_EQ(screen.cursorX(), 5 + 33);
+    EXPECT_EQ(screen.cursorY(), 5);
+
+    screen.gotoXY(79, 7);
+    screen.writeCells("\r\n\b");
+    EXPECT_EQ(screen.cell(79, 7).ch, '\r');
+    EXPECT_EQ(screen.cell(80, 7).ch, '\n');
+    EXPECT_EQ(screen.cell(1, 8).ch, '\b');
+    EXPECT_EQ(screen.cursorX(), 2);
+    EXPECT_EQ(screen.cursorY(), 8);
+}
+
 TEST(ScreenBufferTest, GotoOffTheScreenIsIgnored) {
     const std::pair<int, int> offScreen[] = {{0, 1}, {81, 1}, {1, 0}, {1, 26}, {-1, -1}, {0, 0}, {81, 26}};
     for (auto [x, y] : offScreen) {

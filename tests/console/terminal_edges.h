@@ -1,8 +1,11 @@
 #pragma once
 // The terminal edge as the console tests drive it: the locale fixed to UTF-8,
-// keys on one pipe and the screen on another.
+// keys on a pipe and the screen on a pseudo-terminal (or, for a run whose
+// output is no terminal, on another pipe).
 
 #include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -58,12 +61,24 @@ inline void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-// A Terminal whose keys come from a pipe and whose screen goes into another.
+// A Terminal whose keys come from a pipe and whose screen goes to a
+// pseudo-terminal (read from its master side), or into a pipe.
 class PipeTerminal {
 public:
-    PipeTerminal() {
+    enum class Screen { Terminal, Pipe };
+
+    explicit PipeTerminal(Screen screen = Screen::Terminal) {
         EXPECT_EQ(pipe(keys_), 0);
-        EXPECT_EQ(pipe(shown_), 0);
+        if (screen == Screen::Pipe) {
+            EXPECT_EQ(pipe(shown_), 0);
+        } else {
+            EXPECT_EQ(openpty(&shown_[0], &shown_[1], nullptr, nullptr, nullptr), 0);
+            // What is sent arrives as sent: no CR added before a line feed.
+            termios raw{};
+            tcgetattr(shown_[1], &raw);
+            cfmakeraw(&raw);
+            tcsetattr(shown_[1], TCSANOW, &raw);
+        }
         fcntl(shown_[0], F_SETFL, O_NONBLOCK);
         // The console waits with poll, so it must not mind.
         fcntl(keys_[0], F_SETFL, O_NONBLOCK);

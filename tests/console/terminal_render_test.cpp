@@ -220,4 +220,61 @@ TEST(GlyphTableTest, RecognisesUtf8Spellings) {
     EXPECT_FALSE(isUtf8Codeset("ANSI_X3.4-1968"));
 }
 
+// The screen for an output that is no terminal: rows as text in the
+// terminal's set, blanks at the end of each row and the empty rows at the
+// bottom left out, empty rows between kept; field cells are just text.
+TEST(PlainScreenTest, RowsAsTextWithTheirEndsCut) {
+    ScreenBuffer screen;
+    screen.setAttribute(15);
+    screen.clear();
+    screen.gotoXY(1, 1);
+    screen.write("Jakiego wyrazenia szukac : ");
+    screen.setAttribute(112);
+    screen.writeCells("mi\x88o\x98\x86\x07              ");
+    screen.setAttribute(15);
+    screen.gotoXY(1, 3);
+    screen.write("  wci\xa9" "cie");
+    screen.gotoXY(80, 4);
+    screen.write("x");
+    EXPECT_EQ(plainScreen(screen, makeGlyphTable("UTF-8")),
+              "Jakiego wyrazenia szukac : miłość•\n\n  wcięcie\n" + std::string(79, ' ') + "x\n");
+    EXPECT_EQ(plainScreen(screen, makeGlyphTable("ISO-8859-2")).substr(0, 35),
+              "Jakiego wyrazenia szukac : mi\xb3o\xb6\xe6?\n");
+    EXPECT_EQ(plainScreen(ScreenBuffer(), makeGlyphTable("UTF-8")), "");
+}
+
+// A window smaller than the screen gets only its own cells, no move past
+// them, the cursor in its last cell when the screen's is outside, and the
+// notice over the first row.
+TEST(SmallWindowTest, OnlyTheCellsThatFitWithTheNoticeOnTop) {
+    ScreenBuffer screen;
+    screen.setAttribute(15);
+    screen.clear();
+    screen.gotoXY(28, 5);
+    screen.write("abcd");
+    screen.gotoXY(1, 16);
+    screen.write("row 16");
+    screen.gotoXY(40, 12);
+    TerminalView view;
+    view.visibleColumns = 30;
+    view.visibleRows = 15;
+    const GlyphTable glyphs = makeGlyphTable("UTF-8");
+    const ScreenBuffer shown = screenForWindow(screen, 30, 15);
+    std::string out = renderScreen(view, shown, glyphs);
+    EXPECT_NE(out.find("Okno 30x15 jest za male: powie\x1b[2H"), std::string::npos) << "cut to the window";
+    EXPECT_NE(out.find("  abc\x1b[6H"), std::string::npos) << out;
+    EXPECT_EQ(out.find("abcd"), std::string::npos) << "the 31st column is not drawn";
+    EXPECT_EQ(out.find("row 16"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[16"), std::string::npos) << "no move below the window";
+    EXPECT_EQ(out.substr(out.size() - 8), "\x1b[12;30H") << "the cursor waits in the last column";
+    // The screen itself keeps its first row and cursor.
+    EXPECT_EQ(screen.cell(1, 1).ch, ' ');
+    EXPECT_EQ(shown.cursorX(), 40);
+    EXPECT_EQ(shown.cell(1, 1).attr, smallWindowNoticeAttr);
+    EXPECT_EQ(shown.attribute(), 15);
+    // A window of the screen's size or larger shows the screen as it is.
+    const ScreenBuffer full = screenForWindow(screen, 100, 40);
+    EXPECT_EQ(full.rowText(1), screen.rowText(1));
+}
+
 }  // namespace

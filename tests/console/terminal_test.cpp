@@ -54,6 +54,29 @@ TEST(PipeTerminalTest, ScreenIsDrawnBeforeAKeyIsAwaitedAndLeftStanding) {
     EXPECT_EQ(out.substr(out.size() - 9), "\x1b[0m\x1b[?7h") << "colours reset and autowrap back on last";
 }
 
+// Output that is no terminal gets no drawing, only the last screen as plain
+// text when the display is given back, and that once.
+TEST(PipeTerminalTest, AnOutputThatIsNoTerminalGetsTheLastScreenAsText) {
+    PipeTerminal terminal(PipeTerminal::Screen::Pipe);
+    Console& console = terminal.console();
+    console.setAttribute(Attr::Normal);
+    console.clearScreen();
+    console.gotoXY(1, 21);
+    console.write("Wersja skrocona.");
+    console.gotoXY(1, 1);
+    console.write("Ksiega : \xa5");
+    console.present();
+    terminal.type("k");
+    EXPECT_EQ(console.readKey(), 'k');
+    EXPECT_EQ(terminal.shown(), "") << "nothing drawn during the run";
+    raise(SIGINT);
+    EXPECT_THROW(console.write("x"), BreakRequested);
+    const std::string rows = "Ksiega : ą^C\n" + std::string(19, '\n') + "Wersja skrocona.\n";
+    EXPECT_EQ(terminal.shown(), rows);
+    terminal.close();
+    EXPECT_EQ(terminal.shown(), "") << "written once";
+}
+
 TEST(PipeTerminalTest, PresentDrawsAtOnceWhatAWriteHeldBack) {
     PipeTerminal terminal;
     Console& console = terminal.console();

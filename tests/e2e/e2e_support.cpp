@@ -150,3 +150,16 @@ const std::vector<std::string>& bookNames() {
         "Hebr",    "Jakuba",   "1Piotra", "2Piotra",  "1Jana",  "2Jana",   "3Jana",   "Judy",    "Obj"};
     return names;
 }
+
+std::optional<std::filesystem::path> generatedLocale(const ScratchDir& dir, const std::string& name,
+                                                     const std::string& source, const std::string& charmap) {
+    if (!std::filesystem::exists("/usr/share/i18n/locales/" + source)) return std::nullopt;
+    const std::filesystem::path where = dir.path() / "locales";
+    std::filesystem::create_directories(where);
+    const std::string command = "localedef -c -i " + source + " -f " + charmap + " '" + (where / name).string() +
+                                "' >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    (void)status;
+    if (!std::filesystem::exists(where / name / "LC_CTYPE")) return std::nullopt;
+    return where;
+}

@@ -71,5 +71,11 @@ std::vector<std::string> versesOf(const std::vector<std::string>& references);
 // a directory.
 long countInBooks(const std::filesystem::path& bookDir, std::string_view needle);
 
+// A locale compiled into dir/locales (for LOCPATH), so that the system is
+// left alone: the directory, or nullopt when localedef or the locale
+// sources (the locales package) are missing.
+std::optional<std::filesystem::path> generatedLocale(const ScratchDir& dir, const std::string& name,
+                                                     const std::string& source, const std::string& charmap);
+
 // The book names in their canonical order.
 const std::vector<std::string>& bookNames();

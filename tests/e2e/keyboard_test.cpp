@@ -52,21 +52,6 @@ TEST(AltKeys, OtherAltKeysLeaveTheFieldAsItWas) {
     }
 }
 
-// A locale generated into a scratch directory (LOCPATH), so the system is
-// left alone; empty when the locale sources or localedef are missing.
-std::optional<std::filesystem::path> generatedLocale(const ScratchDir& dir, const std::string& name,
-                                                     const std::string& source, const std::string& charmap) {
-    if (!std::filesystem::exists("/usr/share/i18n/locales/" + source)) return std::nullopt;
-    const std::filesystem::path where = dir.path() / "locales";
-    std::filesystem::create_directories(where);
-    const std::string command = "localedef -c -i " + source + " -f " + charmap + " '" + (where / name).string() +
-                                "' >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    (void)status;
-    if (!std::filesystem::exists(where / name / "LC_CTYPE")) return std::nullopt;
-    return where;
-}
-
 const std::string miloscUtf8 = "mi\xc5\x82o\xc5\x9b\xc4\x87";
 
 using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;

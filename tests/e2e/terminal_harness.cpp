@@ -472,7 +472,14 @@ std::string renderScreen(std::string_view output) {
     vterm_set_utf8(vterm, 1);
     VTermScreen* screen = vterm_obtain_screen(vterm);
     vterm_screen_reset(screen, 1);
-    vterm_input_write(vterm, output.data(), output.size());
+    // Plain text rows end with a bare line feed, which a terminal takes as
+    // "down one row" only.
+    std::string bytes;
+    for (char c : output) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    vterm_input_write(vterm, bytes.data(), bytes.size());
     std::string text = wholeScreen(screen);
     vterm_free(vterm);
     return text;

@@ -145,5 +145,6 @@ PipeRun runWithPipe(const std::filesystem::path& program, const std::filesystem:
                     const ChildSetup& setup = {});
 
 // The screen (as TerminalHarness::screenText gives it) that output drawn for
-// an 80 x 25 terminal leaves, e.g. PipeRun::output.
+// an 80 x 25 terminal leaves, or that plain text rows (e.g. PipeRun::output)
+// stand for.
 std::string renderScreen(std::string_view output);

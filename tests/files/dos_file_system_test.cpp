@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,12 @@
 #include "tests/support/scratch_dir.h"
 
 namespace {
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool sanitizedBuild = true;
+#else
+constexpr bool sanitizedBuild = false;
+#endif
 
 // Names in code page 852 bytes, as the program forms them.
 const std::string zolwCp852 = "\xBE\xA2\x88w";  // żółw
@@ -234,6 +241,54 @@ TEST_F(DosFileSystemTest, ReadOnlyFileIsAccessDenied) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not both access denied; 2: could not become an ordinary user";
     }
     EXPECT_EQ(dir.readFile("ro.dat"), "kept");
+}
+
+// Runs check in a child process (which may lower its limits or drop its
+// rights) and returns its exit status; check returns 0 for success.
+int inChild(const std::function<int()>& check) {
+    pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) ::_exit(check());
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Only "no such file" and "no such directory" say that a file is missing:
+// an existence test that cannot search a directory fails with the reason.
+TEST_F(DosFileSystemTest, ExistenceTestThatCannotSearchFailsWithItsReason) {
+    if (sanitizedBuild) GTEST_SKIP() << "the sanitizers' own checks need descriptors that the limit takes";
+    dir.writeFile("MATEUSZ.TXT", "");
+    const int status = inChild([&] {
+        // The lowest free descriptor becomes the limit: no further file can be opened.
+        int probe = ::open("/dev/null", O_RDONLY);
+        if (probe < 0) return 10;
+        ::close(probe);
+        rlimit limit{static_cast<rlim_t>(probe), static_cast<rlim_t>(probe)};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 11;
+        if (fs.findFile("Mateusz.txt") != DosError::TooManyOpenFiles) return 1;  // needs the listing
+        if (fs.findFile("MAT*.TXT") != DosError::TooManyOpenFiles) return 2;
+        if (fs.findFile("MATEUSZ.TXT") != DosError::None) return 3;  // found as named, no listing
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "1..3: the check that failed";
+}
+
+// A directory that may be entered but not listed: access denied. Root may
+// list any directory, so an ordinary user makes the test.
+TEST_F(DosFileSystemTest, ExistenceTestInADirectoryThatMayNotBeListedIsAccessDenied) {
+    dir.makeDir("locked");
+    dir.writeFile("locked/MATEUSZ.TXT", "");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(dir.at("locked").c_str(), 0311);
+    const int denied = inChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+        if (fs.findFile("locked\\Mateusz.txt") != DosError::AccessDenied) return 1;
+        if (fs.findFile("locked\\MATEUSZ.TXT") != DosError::None) return 2;
+        return 0;
+    });
+    ::chmod(dir.at("locked").c_str(), 0755);
+    EXPECT_EQ(denied, 0) << "1, 2: the check that failed; 10: could not become an ordinary user";
 }
 
 TEST(DosFileSystemDevice, FullDeviceIsDiskFull) {

@@ -192,6 +192,24 @@ TEST_F(SearchDriverTest, EscapeAtTheNamePromptNamesTheFileWithExclamationMarks) 
     EXPECT_EQ(dir.readFile("slownik/dat/!!!!!!!!!!.dat"), "Jezus" + crlf + crlf + crlf);
 }
 
+// An empty phrase is not searched for: the phrase field comes back, and
+// nothing is asked or written until a phrase is typed.
+TEST_F(SearchDriverTest, EmptyPhraseAsksForThePhraseAgain) {
+    console.type("\r\rJezus\rwynik\r\r");
+    EXPECT_EQ(run(Edition::Short), 0);
+    std::string list = dir.readFile("slownik/dat/wynik.dat");
+    EXPECT_EQ(list.substr(0, list.find(crlf)), "Jezus");
+    EXPECT_EQ(trimmedRow(console.screen(), 1), "Jakiego wyrazenia szukac :  Jezus");
+}
+
+TEST_F(SearchDriverTest, OnlyEmptyPhrasesWriteNothing) {
+    const std::size_t before = dir.entryCount();
+    console.type("\r\r\r");
+    EXPECT_EQ(run(Edition::Extended), 162);
+    EXPECT_EQ(dir.entryCount(), before) << "no result file created";
+    EXPECT_EQ(trimmedRow(console.screen(), 2), "");
+}
+
 TEST_F(SearchDriverTest, MissingKeysStopTheRunWithAnError) {
     console.type("Jezus\r");
     EXPECT_EQ(run(Edition::Short), 162);

@@ -1,0 +1,46 @@
+// An empty phrase is refused: the phrase field is asked for again and
+// nothing is written.
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+
+namespace {
+
+TEST(EmptyPhrase, EnterOnAnEmptyFieldAsksForThePhraseAgain) {
+    for (const EditionInfo& edition : bothEditions()) {
+        SCOPED_TRACE(edition.name);
+        ScratchDir dir;
+        prepareWorkDir(dir.path(), sampleDir());
+        TerminalHarness terminal(edition.program, dir.path());
+        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        terminal.type("\r\r");
+        // The next key shows that both Enters were taken, and where.
+        terminal.type("J");
+        ASSERT_TRUE(terminal.waitForTextAt(1, 29, "J ")) << terminal.screenText();
+        EXPECT_EQ(terminal.rowText(2).find_first_not_of(' '), std::string::npos) << terminal.screenText();
+        EXPECT_EQ(terminal.cursorColumn(), 30);
+        terminal.type("ezus\r");
+        ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
+        terminal.type("wynik\r");
+        ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
+        EXPECT_EQ(shownCount(terminal), countInBooks(sampleDir(), "Jezus"));
+        terminal.type("\r");
+        EXPECT_EQ(terminal.waitExit(), 0);
+    }
+}
+
+// Three Enters on a pipe: each one an empty phrase, then the keys end.
+TEST(EmptyPhrase, OnlyEnterOnAPipeWritesNothing) {
+    for (const EditionInfo& edition : bothEditions()) {
+        SCOPED_TRACE(edition.name);
+        ScratchDir dir;
+        prepareWorkDir(dir.path(), sampleDir());
+        PipeRun run = runWithPipe(edition.program, dir.path(), "\r\r\r");
+        EXPECT_EQ(run.status, 162);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "slownik" / "dat"));
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "slownik" / "wrs"));
+    }
+}
+
+}  // namespace
