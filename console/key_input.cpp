@@ -11,6 +11,7 @@
 
 #include "common/break_flag.h"
 #include "console/break_signals.h"
+#include "console/resize_signal.h"
 
 namespace {
 
@@ -38,12 +39,13 @@ bool KeyInput::moveKeys(std::deque<std::uint8_t>& queue) {
 }
 
 KeyInput::Ready KeyInput::waitReadable(int timeoutMs) {
-    // The break signals are held off between the last look at the flag and
-    // the wait, so one that comes in between still ends the wait.
-    const sigset_t block = BreakSignals::signalSet();
+    // The break and resize signals are held off between the last look at
+    // their flags and the wait, so one that comes in between still ends it.
+    sigset_t block = BreakSignals::signalSet();
+    sigaddset(&block, SIGWINCH);
     sigset_t previous;
     sigprocmask(SIG_BLOCK, &block, &previous);
-    if (breakflag::pending()) {
+    if (breakflag::pending() || ResizeSignal::pending()) {
         sigprocmask(SIG_SETMASK, &previous, nullptr);
         return Ready::Interrupted;
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/break_flag.h"
 #include "console/character_set.h"
 
 namespace {
@@ -25,15 +26,37 @@ Terminal::Terminal(int inFd, int outFd)
     : rawMode_(inFd),
       keys_(inFd, makeKeyDecoder(terminalCharacterSet(terminalCodeset()))),
       output_(outFd, makeGlyphTable(terminalCharacterSet(terminalCodeset()))),
-      console_(keys_, *this) {}
+      console_(*this, *this) {}
 
 Terminal::~Terminal() { release(console_.screen()); }
 
+KeySource::Wait Terminal::waitForKeys(std::deque<std::uint8_t>& queue) {
+    for (;;) {
+        redrawIfResized();
+        Wait wait = keys_.waitForKeys(queue);
+        // A wait cut short by a resize alone goes on once the screen is drawn.
+        if (wait == Wait::Interrupted && ResizeSignal::pending() && !breakflag::pending()) continue;
+        return wait;
+    }
+}
+
+void Terminal::discard() { keys_.discard(); }
+
+void Terminal::redrawIfResized() {
+    if (ResizeSignal::take()) output_.resized(console_.screen());
+}
+
 void Terminal::cleared() { output_.clear(); }
 
-void Terminal::changed(const ScreenBuffer& screen) { output_.drawIfDue(screen); }
+void Terminal::changed(const ScreenBuffer& screen) {
+    redrawIfResized();
+    output_.drawIfDue(screen);
+}
 
-void Terminal::present(const ScreenBuffer& screen) { output_.draw(screen); }
+void Terminal::present(const ScreenBuffer& screen) {
+    redrawIfResized();
+    output_.draw(screen);
+}
 
 void Terminal::release(const ScreenBuffer& screen) {
     output_.release(screen);

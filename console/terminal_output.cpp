@@ -1,6 +1,7 @@
 #include "console/terminal_output.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +17,26 @@ constexpr auto drawInterval = std::chrono::milliseconds(20);
 }  // namespace
 
 TerminalOutput::TerminalOutput(int fd, GlyphTable glyphs)
-    : fd_(fd), glyphs_(std::move(glyphs)), plain_(isatty(fd) == 0) {}
+    : fd_(fd), glyphs_(std::move(glyphs)), plain_(isatty(fd) == 0) {
+    readWindowSize();
+}
+
+void TerminalOutput::readWindowSize() {
+    winsize size{};
+    bool known = !plain_ && ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+    view_.visibleColumns = known ? size.ws_col : ScreenBuffer::columns;
+    view_.visibleRows = known ? size.ws_row : ScreenBuffer::rows;
+}
+
+void TerminalOutput::resized(const ScreenBuffer& screen) {
+    if (plain_) return;
+    readWindowSize();
+    // The terminal may have moved, cut or kept the old cells in any way:
+    // nothing of what it shows is known any more.
+    owed_ += TerminalView::clearBytes;
+    view_.cleared();
+    draw(screen);
+}
 
 void TerminalOutput::send(const std::string& bytes) {
     std::size_t done = 0;
@@ -47,7 +67,9 @@ void TerminalOutput::draw(const ScreenBuffer& screen) {
     if (plain_) return;
     std::string out = std::move(owed_);
     owed_.clear();
-    out += renderScreen(view_, screen, glyphs_);
+    const bool small = view_.visibleColumns < ScreenBuffer::columns || view_.visibleRows < ScreenBuffer::rows;
+    out += small ? renderScreen(view_, screenForWindow(screen, view_.visibleColumns, view_.visibleRows), glyphs_)
+                 : renderScreen(view_, screen, glyphs_);
     if (view_.autowrapOff) emergency::outputChanged(fd_);
     if (!out.empty()) send(out);
     lastDraw_ = std::chrono::steady_clock::now();

@@ -22,6 +22,9 @@ public:
 
     // The terminal is cleared before the next drawing.
     void clear();
+    // The window may have changed size: its size is read again, the terminal
+    // cleared and the whole screen drawn anew, cursor included.
+    void resized(const ScreenBuffer& screen);
     // Sends every change now.
     void draw(const ScreenBuffer& screen);
     // Sends the changes unless the last drawing was very recent.
@@ -32,6 +35,8 @@ public:
 
 private:
     void send(const std::string& bytes);
+    // The window's size into the view; 80 x 25 when it cannot be read.
+    void readWindowSize();
 
     int fd_;
     GlyphTable glyphs_;

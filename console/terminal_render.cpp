@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/code_page.h"
@@ -107,6 +108,25 @@ std::string sgrFor(std::uint8_t attr) {
     return out;
 }
 
+std::string smallWindowNotice(int columns, int rows) {
+    std::string notice = "Okno " + std::to_string(columns) + "x" + std::to_string(rows) +
+                         " jest za male: powieksz je do 80x25.";
+    notice.resize(static_cast<std::size_t>(std::clamp(columns, 0, ScreenBuffer::columns)), ' ');
+    return notice;
+}
+
+ScreenBuffer screenForWindow(const ScreenBuffer& screen, int columns, int rows) {
+    ScreenBuffer shown = screen;
+    if (columns >= ScreenBuffer::columns && rows >= ScreenBuffer::rows) return shown;
+    const std::uint8_t attr = shown.attribute();
+    shown.gotoXY(1, 1);
+    shown.setAttribute(smallWindowNoticeAttr);
+    shown.writeCells(smallWindowNotice(columns, rows));
+    shown.setAttribute(attr);
+    shown.gotoXY(screen.cursorX(), screen.cursorY());
+    return shown;
+}
+
 std::string plainScreen(const ScreenBuffer& screen, const GlyphTable& glyphs) {
     std::string text;
     std::size_t lastText = 0;  // the end of the last row that holds text
@@ -123,8 +143,10 @@ std::string plainScreen(const ScreenBuffer& screen, const GlyphTable& glyphs) {
 
 std::string renderScreen(TerminalView& view, const ScreenBuffer& screen, const GlyphTable& glyphs) {
     std::string out;
-    for (int y = 1; y <= ScreenBuffer::rows; ++y) {
-        for (int x = 1; x <= ScreenBuffer::columns; ++x) {
+    const int lastRow = std::min(view.visibleRows, ScreenBuffer::rows);
+    const int lastColumn = std::min(view.visibleColumns, ScreenBuffer::columns);
+    for (int y = 1; y <= lastRow; ++y) {
+        for (int x = 1; x <= lastColumn; ++x) {
             int i = (y - 1) * ScreenBuffer::columns + (x - 1);
             const Cell& cell = screen.cell(x, y);
             if (view.known[i] && view.cells[i] == cell) continue;
@@ -144,14 +166,17 @@ std::string renderScreen(TerminalView& view, const ScreenBuffer& screen, const G
             view.known[i] = true;
             // With autowrap off the cursor stays on the last column; terminals
             // differ in the details, so the next move there is explicit.
-            view.cursorX = x < ScreenBuffer::columns ? x + 1 : 0;
+            view.cursorX = x < lastColumn ? x + 1 : 0;
             view.cursorY = y;
         }
     }
-    if (view.cursorX != screen.cursorX() || view.cursorY != screen.cursorY()) {
-        moveCursor(out, screen.cursorX(), screen.cursorY());
-        view.cursorX = screen.cursorX();
-        view.cursorY = screen.cursorY();
+    // A cursor beyond a small window waits in its last cell.
+    const int cursorX = std::min(screen.cursorX(), lastColumn);
+    const int cursorY = std::min(screen.cursorY(), lastRow);
+    if (view.cursorX != cursorX || view.cursorY != cursorY) {
+        moveCursor(out, cursorX, cursorY);
+        view.cursorX = cursorX;
+        view.cursorY = cursorY;
     }
     if (!out.empty() && !view.autowrapOff) {
         // A character in the last column must not scroll the terminal.

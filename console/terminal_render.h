@@ -34,6 +34,10 @@ struct TerminalView {
     int cursorX = 0;                      // terminal cursor, 1-based; 0 unknown
     int cursorY = 0;
     bool autowrapOff = false;             // ESC[?7l sent
+    // The part of the screen the terminal can show, from the top left: a
+    // smaller window gets only these cells, never a move beyond them.
+    int visibleColumns = ScreenBuffer::columns;
+    int visibleRows = ScreenBuffer::rows;
 
     // The terminal was sent clearBytes: the shadow forgets every cell and
     // the colours in force, and the cursor stands at the top left.
@@ -61,6 +65,16 @@ std::string sgrFor(std::uint8_t attr);
 // `view` is updated to what the terminal then shows. Empty when nothing
 // changed.
 std::string renderScreen(TerminalView& view, const ScreenBuffer& screen, const GlyphTable& glyphs);
+
+// What a window smaller than 80 x 25 shows on its first row instead of the
+// screen's (code page 852 text, cut to the window's width), so the user
+// knows why the rest is missing; the screen itself is not changed.
+std::string smallWindowNotice(int columns, int rows);
+constexpr std::uint8_t smallWindowNoticeAttr = 0x4F;  // bright white on red
+
+// The screen to draw in a window of that size: the screen itself, or in a
+// smaller window a copy with the notice over its first row.
+ScreenBuffer screenForWindow(const ScreenBuffer& screen, int columns, int rows);
 
 // The screen as plain text, for an output that is no terminal (a file, a
 // pipe): each row's characters through the glyph table, blanks at its end

@@ -243,4 +243,38 @@ TEST(PlainScreenTest, RowsAsTextWithTheirEndsCut) {
     EXPECT_EQ(plainScreen(ScreenBuffer(), makeGlyphTable("UTF-8")), "");
 }
 
+// A window smaller than the screen gets only its own cells, no move past
+// them, the cursor in its last cell when the screen's is outside, and the
+// notice over the first row.
+TEST(SmallWindowTest, OnlyTheCellsThatFitWithTheNoticeOnTop) {
+    ScreenBuffer screen;
+    screen.setAttribute(15);
+    screen.clear();
+    screen.gotoXY(28, 5);
+    screen.write("abcd");
+    screen.gotoXY(1, 16);
+    screen.write("row 16");
+    screen.gotoXY(40, 12);
+    TerminalView view;
+    view.visibleColumns = 30;
+    view.visibleRows = 15;
+    const GlyphTable glyphs = makeGlyphTable("UTF-8");
+    const ScreenBuffer shown = screenForWindow(screen, 30, 15);
+    std::string out = renderScreen(view, shown, glyphs);
+    EXPECT_NE(out.find("Okno 30x15 jest za male: powie\x1b[2H"), std::string::npos) << "cut to the window";
+    EXPECT_NE(out.find("  abc\x1b[6H"), std::string::npos) << out;
+    EXPECT_EQ(out.find("abcd"), std::string::npos) << "the 31st column is not drawn";
+    EXPECT_EQ(out.find("row 16"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[16"), std::string::npos) << "no move below the window";
+    EXPECT_EQ(out.substr(out.size() - 8), "\x1b[12;30H") << "the cursor waits in the last column";
+    // The screen itself keeps its first row and cursor.
+    EXPECT_EQ(screen.cell(1, 1).ch, ' ');
+    EXPECT_EQ(shown.cursorX(), 40);
+    EXPECT_EQ(shown.cell(1, 1).attr, smallWindowNoticeAttr);
+    EXPECT_EQ(shown.attribute(), 15);
+    // A window of the screen's size or larger shows the screen as it is.
+    const ScreenBuffer full = screenForWindow(screen, 100, 40);
+    EXPECT_EQ(full.rowText(1), screen.rowText(1));
+}
+
 }  // namespace
