@@ -1,10 +1,11 @@
 #include "search/stop_search.h"
 
-#include <cassert>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 StopSet::StopSet(std::span<const std::uint8_t> bytes) {
-    assert(bytes.size() <= maxSingles);
+    if (bytes.size() > maxSingles) throw std::invalid_argument("too many stop bytes for the vector search");
     for (std::uint8_t d = '0'; d <= '9'; ++d) table[d] = 1;
     for (std::uint8_t b : bytes) {
         if (table[b]) continue;  // a digit, or listed twice
@@ -52,7 +53,10 @@ SimdLevel bestSimdLevel() { return levels().back(); }
 SimdLevel simdLevel() { return chosenLevel(); }
 
 void setSimdLevel(SimdLevel level) {
-    assert(static_cast<std::size_t>(level) < levels().size());  // the levels run Table, Sse2, Avx2
+    // The levels run Table, Sse2, Avx2: a level past the last would execute
+    // instructions this processor lacks.
+    if (static_cast<std::size_t>(level) >= levels().size())
+        throw std::invalid_argument(std::string("SIMD level not supported here: ") + simdLevelName(level));
     chosenLevel() = level;
 }
 

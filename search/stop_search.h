@@ -23,7 +23,8 @@ struct StopSet {
     // nibbles the AVX2 lookup tells apart.
     static constexpr std::size_t maxSingles = 7;
 
-    // singles.size() <= maxSingles; a digit among them changes nothing.
+    // A digit among singles changes nothing. Throws std::invalid_argument
+    // for more than maxSingles bytes.
     explicit StopSet(std::span<const std::uint8_t> singles);
 
     bool stops(std::uint8_t byte) const { return table[byte] != 0; }
@@ -103,8 +104,8 @@ inline std::size_t findStopAvx2(const std::uint8_t* p, std::size_t n, const Stop
 SimdLevel bestSimdLevel();
 // The level the scanner uses: bestSimdLevel() unless set otherwise.
 SimdLevel simdLevel();
-// For tests and benchmarks: makes the scanner use level, which must be one
-// of supportedSimdLevels().
+// For tests and benchmarks: makes the scanner use level. Throws
+// std::invalid_argument for a level not in supportedSimdLevels().
 void setSimdLevel(SimdLevel level);
 // The levels this machine can run, from the table loop up.
 std::span<const SimdLevel> supportedSimdLevels();
