@@ -1,21 +1,24 @@
-// The key decoder on any bytes, in either input mode: the codes it gives do
-// not depend on how the bytes are split into pushes nor on when the codes
-// are pulled, with timeout() only once all bytes are in. And the keys are
-// never more than the bytes: a key is one code, or two when the first is 0
-// (an extended key: 0 and its scan code); once the bytes are pushed and the
-// timeout is given, the codes form whole keys, at most one per byte pushed.
+// The key decoder on any bytes, for a UTF-8 or a single-byte terminal: the
+// codes it gives do not depend on how the bytes are split into pushes nor on
+// when the codes are pulled, with timeout() only once all bytes are in. And
+// the keys are never more than the bytes: a key is one code, or two when the
+// first is 0 (an extended key: 0 and its scan code); once the bytes are
+// pushed and the timeout is given, the codes form whole keys, at most one per
+// byte pushed.
 //
 // Input: the bytes to decode, as a FuzzedDataProvider string; the bytes
 // after it give the lengths of the pieces and the points at which codes are
-// pulled; the last byte chooses the input mode.
+// pulled; the last byte chooses the terminal's character set.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "console/character_set.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"
 #include "fuzz/fuzz_check.h"
@@ -47,12 +50,12 @@ long countKeys(const Codes& codes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider fdp(data, size);
-    // A single-byte terminal set (bytes above 127 read through a table; here
-    // the table of code page 852 itself) or UTF-8.
-    const bool singleByte = fdp.ConsumeBool();
-    KeyDecoder::HighByteTable table{};
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(0x80 + i);
-    const auto decoderFor = [&] { return singleByte ? KeyDecoder(table) : KeyDecoder(); };
+    // The decoder the terminal makes for a UTF-8 or a single-byte set (bytes
+    // above 127 read through a table: every one a letter, or some nothing).
+    static const char* const sets[] = {"UTF-8", "CP852", "ISO-8859-2"};
+    static const KeyDecoder made[] = {makeKeyDecoder(sets[0]), makeKeyDecoder(sets[1]), makeKeyDecoder(sets[2])};
+    const KeyDecoder& fresh = made[fdp.ConsumeIntegralInRange<std::size_t>(0, std::size(sets) - 1)];
+    const auto decoderFor = [&] { return fresh; };
     const std::string bytes = fdp.ConsumeRandomLengthString();
 
     // All at once.
