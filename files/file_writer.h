@@ -36,12 +36,13 @@ public:
         }
         writeAcrossFlushes(bytes);
     }
+    // Hands what the buffer holds to the file now; throws DosFailure.
+    void flush();
     // Flushes and closes; throws DosFailure.
     void close();
 
 private:
     void writeAcrossFlushes(std::string_view bytes);
-    void flush();
 
     std::unique_ptr<ByteSink> sink_;
     std::string place_;

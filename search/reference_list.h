@@ -10,7 +10,13 @@
 
 class ReferenceList {
 public:
-    explicit ReferenceList(FileWriter& file) : file_(file) {}
+    // Lines: the file's layout. Bare: each hit's 18-byte reference alone, with
+    // nothing counted, for a later place() in the order of the run (the books
+    // scanned side by side).
+    enum class Layout { Lines, Bare };
+
+    explicit ReferenceList(FileWriter& file, Layout layout = Layout::Lines)
+        : file_(file), bare_(layout == Layout::Bare) {}
 
     // The phrase and CR LF.
     void beginBlock(const Text& phrase);
@@ -18,9 +24,18 @@ public:
     // the verse as holding a hit. Inline: it runs once per hit.
     void addReference(ScanState& state) {
         state.pending = true;
+        if (bare_) {
+            file_.write(std::string_view(currentVerseRef(state).data(), VerseRef::capacity));
+            return;
+        }
+        place(state, currentVerseRef(state).data());
+    }
+    // One hit's reference (exactly 18 bytes at ref) on the current line:
+    // counts it in total and perLine, and ends the line after the fourth.
+    void place(ScanState& state, const char* ref) {
         if (state.perLine < referencesPerLine) ++state.perLine;
         // Always exactly 18 bytes: a copy of known size, which is two moves.
-        file_.write(std::string_view(currentVerseRef(state).data(), VerseRef::capacity));
+        file_.write(std::string_view(ref, VerseRef::capacity));
         if (state.perLine == referencesPerLine) file_.write(crLf);
         ++state.total;
         state.lastPerLine = state.perLine;
@@ -34,4 +49,5 @@ private:
     static constexpr std::int16_t referencesPerLine = 4;
 
     FileWriter& file_;
+    bool bare_;
 };

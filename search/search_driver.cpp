@@ -89,8 +89,11 @@ struct SearchDriver::ResultFiles {
     std::unique_ptr<ContextOutput> context;  // null in the short edition
 };
 
-SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files)
-    : profile_(edition == Edition::Extended ? extendedProfile : shortProfile), console_(console), files_(files) {}
+SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files, int scanWorkers)
+    : profile_(edition == Edition::Extended ? extendedProfile : shortProfile),
+      console_(console),
+      files_(files),
+      scanWorkers_(scanWorkers) {}
 
 int SearchDriver::run() {
     try {
@@ -133,7 +136,7 @@ void SearchDriver::search() {
     state.total = 0;
     state.pending = false;
 
-    for (const BookName& book : makeBookTable()) searchBook(book, state, results);
+    searchBooks(state, results);
 
     results.references->list.endBlock(state);
     results.references->file.close();
@@ -205,30 +208,66 @@ SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) 
     return results;
 }
 
+void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
+    const BookTable books = makeBookTable();
+    if (scanWorkers_ <= 0) {
+        for (const BookName& book : books) searchBook(book, state, results);
+        return;
+    }
+    ParallelScan::Request request{state.phrase, state.chapterMarker, results.context != nullptr};
+    ParallelScan scan(books, std::move(request), files_, scanWorkers_);
+    for (std::size_t k = 0; k < books.size(); ++k) commitBook(scan, k, books[k], state, results);
+}
+
 // A missing book is reported on row 15; a present one is named on the status
 // line (before the open, so that it stands when the open fails), opened,
 // scanned and closed.
 void SearchDriver::searchBook(const BookName& name, ScanState& state, ResultFiles& results) {
     const Text bookPath = concat({name, ".txt"});
-    if (!fileExists(bookPath)) {
-        console_.gotoXY(1, 15);
-        console_.write(concat({"Brak ksiegi : ", name, "                         "}));
-        return;
-    }
+    if (!fileExists(bookPath)) return showMissingBook(name);
     if (results.context) results.context->verses.startBook();
     state.bookName = name;
-    console_.gotoXY(1, 10);
-    console_.write("                          ");
-    console_.gotoXY(1, 10);
-    console_.write(concat({"Ksiega : ", name}));
-    // A scan makes no console call: what stands must be shown now.
-    console_.present();
+    showBookStatus(name);
 
     std::unique_ptr<ByteSource> source;
     check(files_.openRead(bookPath, source), "open " + bookPath.str());
     FileReader book(std::move(source), bookPath.str());
     scanEditionBook(state, book, results.references->list, results.context ? &results.context->verses : nullptr);
     book.close();
+}
+
+// Book k's turn when a worker scanned it: the same screen, the same writes,
+// the same failure at the same point as searchBook().
+void SearchDriver::commitBook(ParallelScan& scan, std::size_t k, const BookName& name, ScanState& state,
+                              ResultFiles& results) {
+    switch (scan.start(k)) {
+        case ParallelScan::Start::Missing: showMissingBook(name); break;
+        case ParallelScan::Start::FindFailed: scan.rethrowFailure(k); break;
+        case ParallelScan::Start::Present: {
+            state.bookName = name;
+            showBookStatus(name);
+            FileWriter* context = results.context ? &results.context->file : nullptr;
+            std::vector<std::uint8_t> chunk;
+            while (scan.take(k, chunk)) ParallelScan::replay(chunk, state, results.references->list, context);
+            scan.rethrowFailure(k);
+            break;
+        }
+    }
+    scan.finish(k);
+}
+
+void SearchDriver::showMissingBook(const BookName& name) {
+    console_.gotoXY(1, 15);
+    console_.write(concat({"Brak ksiegi : ", name, "                         "}));
+}
+
+void SearchDriver::showBookStatus(const BookName& name) {
+    console_.gotoXY(1, 10);
+    console_.write("                          ");
+    console_.gotoXY(1, 10);
+    console_.write(concat({"Ksiega : ", name}));
+    // A scan makes no console call: what stands must be shown now.
+    console_.present();
 }
 
 // The count below the last status line, then the wait for Enter.

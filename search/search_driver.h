@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "files/file_services.h"
 #include "search/book_table.h"
+#include "search/parallel_scan.h"
 #include "search/scan_state.h"
 
 enum class Edition { Extended, Short };
@@ -18,7 +19,9 @@ struct EditionProfile;
 
 class SearchDriver {
 public:
-    SearchDriver(Edition edition, Console& console, FileServices& files);
+    // scanWorkers: threads that scan the books side by side (the screen and
+    // the files come out the same); 0 scans them one after another here.
+    SearchDriver(Edition edition, Console& console, FileServices& files, int scanWorkers = defaultScanWorkers());
 
     // Runs the search; returns the exit status: 0 after a completed search,
     // the DOS error number after a failed file or console operation, 255
@@ -37,7 +40,13 @@ private:
     Text startScreen(LineEditor& editor);
     ResultName askResultName(LineEditor& editor);
     ResultFiles openResultFiles(const ResultName& name);
+    void searchBooks(ScanState& state, ResultFiles& results);
     void searchBook(const BookName& name, ScanState& state, ResultFiles& results);
+    void commitBook(ParallelScan& scan, std::size_t k, const BookName& name, ScanState& state,
+                    ResultFiles& results);
+    // The screen at a book's turn, the same however the books are scanned.
+    void showMissingBook(const BookName& name);
+    void showBookStatus(const BookName& name);
     void showSummary(const ScanState& state);
 
     // The existence test: false when the file is missing; throws DosFailure
@@ -49,4 +58,5 @@ private:
     const EditionProfile& profile_;
     Console& console_;
     FileServices& files_;
+    int scanWorkers_;
 };

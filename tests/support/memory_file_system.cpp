@@ -31,9 +31,10 @@ using Faults = MemoryFileSystem::Faults;
 
 class MemorySource : public ByteSource {
 public:
-    MemorySource(Entry& entry, const Faults* faults) : entry_(entry), faults_(faults) {}
+    MemorySource(std::mutex& lock, Entry& entry, const Faults* faults) : lock_(lock), entry_(entry), faults_(faults) {}
 
     DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
+        std::lock_guard hold(lock_);
         got = 0;
         if (faults_ && faults_->readAt == ++entry_.reads) {
             if (faults_->breakWithRead) breakflag::raise();
@@ -44,9 +45,13 @@ public:
         pos_ += got;
         return DosError::None;
     }
-    DosError close() override { return faults_ && faults_->close ? *faults_->close : DosError::None; }
+    DosError close() override {
+        std::lock_guard hold(lock_);
+        return faults_ && faults_->close ? *faults_->close : DosError::None;
+    }
 
 private:
+    std::mutex& lock_;
     Entry& entry_;
     const Faults* faults_;
     std::size_t pos_ = 0;
@@ -54,10 +59,11 @@ private:
 
 class MemorySink : public ByteSink {
 public:
-    MemorySink(Entry& entry, const Faults* faults, bool appending)
-        : entry_(entry), faults_(faults), cutPending_(appending) {}
+    MemorySink(std::mutex& lock, Entry& entry, const Faults* faults, bool appending)
+        : lock_(lock), entry_(entry), faults_(faults), cutPending_(appending) {}
 
     DosError begin() override {
+        std::lock_guard hold(lock_);
         if (!cutPending_) return DosError::None;
         cutPending_ = false;
         std::string& bytes = entry_.bytes;
@@ -67,13 +73,18 @@ public:
         return DosError::None;
     }
     DosError write(const std::uint8_t* bytes, std::size_t size) override {
+        std::lock_guard hold(lock_);
         if (faults_ && faults_->writeAt == ++entry_.writes) return faults_->writeError;
         entry_.bytes.append(reinterpret_cast<const char*>(bytes), size);
         return DosError::None;
     }
-    DosError close() override { return faults_ && faults_->close ? *faults_->close : DosError::None; }
+    DosError close() override {
+        std::lock_guard hold(lock_);
+        return faults_ && faults_->close ? *faults_->close : DosError::None;
+    }
 
 private:
+    std::mutex& lock_;
     Entry& entry_;
     const Faults* faults_;
     bool cutPending_;
@@ -96,6 +107,7 @@ void MemoryFileSystem::addFile(std::string_view dosPath, std::string bytes) {
 }
 
 std::optional<std::string> MemoryFileSystem::file(std::string_view dosPath) const {
+    std::lock_guard hold(*lock_);
     auto it = files_.find(normal(dosPath));
     if (it == files_.end()) return std::nullopt;
     return it->second.bytes;
@@ -124,6 +136,7 @@ const Faults* MemoryFileSystem::faultsOf(const std::string& path) const {
 }
 
 DosError MemoryFileSystem::findFile(std::string_view dosPath) {
+    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (const Faults* f = faultsOf(path); f && f->find) return *f->find;
     DosPath parts;
@@ -149,28 +162,31 @@ DosError MemoryFileSystem::openCheck(const std::string& path) const {
 }
 
 DosError MemoryFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {
+    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (DosError error = openCheck(path); error != DosError::None) return error;
     auto it = files_.find(path);
     if (it == files_.end()) return DosError::FileNotFound;
-    source = std::make_unique<MemorySource>(it->second, faultsOf(path));
+    source = std::make_unique<MemorySource>(*lock_, it->second, faultsOf(path));
     return DosError::None;
 }
 
 DosError MemoryFileSystem::create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
+    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (DosError error = openCheck(path); error != DosError::None) return error;
     Entry& entry = files_[path];
     entry.bytes.clear();
-    sink = std::make_unique<MemorySink>(entry, faultsOf(path), false);
+    sink = std::make_unique<MemorySink>(*lock_, entry, faultsOf(path), false);
     return DosError::None;
 }
 
 DosError MemoryFileSystem::openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
+    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (DosError error = openCheck(path); error != DosError::None) return error;
     auto it = files_.find(path);
     if (it == files_.end()) return DosError::FileNotFound;
-    sink = std::make_unique<MemorySink>(it->second, faultsOf(path), true);
+    sink = std::make_unique<MemorySink>(*lock_, it->second, faultsOf(path), true);
     return DosError::None;
 }

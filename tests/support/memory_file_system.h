@@ -6,9 +6,13 @@
 // calls. Names compare exactly, except that a pattern in findFile matches
 // as on DOS. What a sink is given by one write() is in the file at once, as
 // a write that reached the disk; what a FileWriter still buffers is not.
+// Safe to use from several threads at once (the books scanned side by side):
+// every operation, of the services and of their sources and sinks, holds one lock.
 
 #include <cstddef>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -60,6 +64,8 @@ private:
     DosError openCheck(const std::string& path) const;
     const Faults* faultsOf(const std::string& path) const;
 
+    // Shared with the sources and sinks; a pointer keeps the double movable.
+    std::shared_ptr<std::mutex> lock_ = std::make_shared<std::mutex>();
     std::set<std::string> directories_{""};
     std::map<std::string, Entry> files_;
     std::map<std::string, Faults> faults_;

@@ -1,0 +1,313 @@
+#include "search/parallel_scan.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "common/dos_error.h"
+#include "files/file_reader.h"
+#include "files/file_writer.h"
+#include "search/book_scan.h"
+#include "search/book_scanner.h"
+#include "search/reference_list.h"
+#include "search/verse_context.h"
+
+namespace {
+
+// More would only add books waiting in memory: the longest books bound the time.
+constexpr unsigned maxWorkers = 8;
+// A worker's writers hand their bytes to the record in parts of at most this.
+// The references' writer is given only whole references, and its parts are
+// whole buffers or what the last one holds: so each part holds whole ones.
+constexpr std::size_t writerBytes = 16 * 1024;
+constexpr std::size_t referenceWriterBytes = 1024 * VerseRef::capacity;
+constexpr std::size_t partHeader = 5;
+
+// Thrown in a worker when the scan is stopped; never leaves the worker.
+struct Abandoned {};
+
+}  // namespace
+
+int defaultScanWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores <= 1) return 0;
+    return static_cast<int>(std::min(cores, maxWorkers));
+}
+
+class ParallelScan::Record {
+public:
+    Record(ParallelScan& scan, std::size_t k) : scan_(scan), k_(k) { chunk_.reserve(chunkBytes); }
+
+    void append(Part part, const std::uint8_t* bytes, std::size_t size) {
+        if (!chunk_.empty() && chunk_.size() + partHeader + size > chunkBytes) handOver();
+        const auto n = static_cast<std::uint32_t>(size);
+        chunk_.push_back(static_cast<std::uint8_t>(part));
+        const std::size_t at = chunk_.size();
+        chunk_.resize(at + sizeof n + size);
+        std::memcpy(chunk_.data() + at, &n, sizeof n);
+        std::memcpy(chunk_.data() + at + sizeof n, bytes, size);
+    }
+    void handOver() {
+        if (chunk_.empty()) return;
+        scan_.put(k_, std::move(chunk_));
+        chunk_ = {};
+        chunk_.reserve(chunkBytes);
+    }
+
+private:
+    ParallelScan& scan_;
+    std::size_t k_;
+    std::vector<std::uint8_t> chunk_;
+};
+
+class ParallelScan::RecordSink : public ByteSink {
+public:
+    RecordSink(Record& record, Part part) : record_(record), part_(part) {}
+    DosError write(const std::uint8_t* bytes, std::size_t size) override {
+        record_.append(part_, bytes, size);
+        return DosError::None;
+    }
+    DosError close() override { return DosError::None; }
+
+private:
+    Record& record_;
+    Part part_;
+};
+
+// A book's source that gives up once the scan is stopped, so that a worker
+// in a long book without hits does not hold up the end of the run.
+class ParallelScan::StoppableSource : public ByteSource {
+public:
+    StoppableSource(std::unique_ptr<ByteSource> source, const std::atomic<bool>& stopping)
+        : source_(std::move(source)), stopping_(stopping) {}
+    DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
+        if (stopping_.load(std::memory_order_relaxed)) throw Abandoned{};
+        return source_->read(into, capacity, got);
+    }
+    DosError close() override { return source_->close(); }
+
+private:
+    std::unique_ptr<ByteSource> source_;
+    const std::atomic<bool>& stopping_;
+};
+
+namespace {
+
+// The verse context of a worker, with its two writers kept in step: the
+// references of a verse's hits are handed to the record before the verse's
+// context record, and the context record at once, so that the record holds
+// the writes to the two files in the order the scan made them.
+class OrderedContext {
+public:
+    static constexpr bool active = true;
+    static constexpr auto reactsTo = VerseContext::reactsTo;
+
+    OrderedContext(VerseContext& verses, FileWriter& references, FileWriter& context)
+        : verses_(verses), references_(references), context_(context) {}
+
+    void captureMain(std::uint8_t ch) { verses_.captureMain(ch); }
+    void capturePlain(std::span<const std::uint8_t> bytes) { verses_.capturePlain(bytes); }
+    void captureMarker(std::uint8_t ch) { verses_.captureMarker(ch); }
+    void verseBoundary(ScanState& state) {
+        const bool record = state.pending;
+        if (record) references_.flush();
+        verses_.verseBoundary(state);
+        if (record) context_.flush();
+    }
+    void endOfBook(ScanState& state) {
+        const bool record = state.pending;
+        if (record) references_.flush();
+        verses_.endOfBook(state);
+        if (record) context_.flush();
+    }
+
+private:
+    VerseContext& verses_;
+    FileWriter& references_;
+    FileWriter& context_;
+};
+
+}  // namespace
+
+ParallelScan::ParallelScan(const BookTable& table, Request request, FileServices& files, int workers)
+    : table_(table),
+      request_(std::move(request)),
+      files_(files),
+      window_(2 * static_cast<std::size_t>(std::max(workers, 1))),
+      books_(table.size()) {
+    try {
+        for (int i = 0; i < std::max(workers, 1); ++i) workers_.emplace_back([this] { work(); });
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+ParallelScan::~ParallelScan() { stop(); }
+
+void ParallelScan::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    room_.notify_all();
+    ready_.notify_all();
+    for (std::thread& worker : workers_)
+        if (worker.joinable()) worker.join();
+}
+
+void ParallelScan::work() {
+    for (;;) {
+        std::size_t k = 0;
+        {
+            std::unique_lock lock(mutex_);
+            room_.wait(lock, [&] { return stopping_ || next_ >= books_.size() || next_ < finished_ + window_; });
+            if (stopping_ || next_ >= books_.size()) return;
+            k = next_++;
+        }
+        scanOne(k);
+    }
+}
+
+void ParallelScan::scanOne(std::size_t k) {
+    const Text bookPath = concat({table_[k], ".txt"});
+    try {
+        const DosError found = files_.findFile(bookPath);
+        if (meansMissing(found)) return setStart(k, Start::Missing, nullptr);
+        try {
+            check(found, "find " + bookPath.str());
+        } catch (...) {
+            return setStart(k, Start::FindFailed, std::current_exception());
+        }
+        setStart(k, Start::Present, nullptr);
+
+        Record record(*this, k);
+        FileWriter references(std::make_unique<RecordSink>(record, Part::References), "", referenceWriterBytes);
+        ReferenceList list(references, ReferenceList::Layout::Bare);
+        std::optional<FileWriter> context;
+        if (request_.withContext)
+            context.emplace(std::make_unique<RecordSink>(record, Part::Context), "", writerBytes);
+        std::exception_ptr failure;
+        try {
+            std::unique_ptr<ByteSource> source;
+            check(files_.openRead(bookPath, source), "open " + bookPath.str());
+            FileReader book(std::make_unique<StoppableSource>(std::move(source), stopping_), bookPath.str());
+            ScanState state;
+            state.phrase = request_.phrase;
+            state.chapterMarker = request_.chapterMarker;
+            state.bookName = table_[k];
+            if (context) {
+                VerseContext verses(*context);
+                OrderedContext ordered(verses, references, *context);
+                verses.startBook();
+                scanBook(state, book, list, ordered);
+            } else {
+                scanEditionBook(state, book, list, nullptr);
+            }
+            book.close();
+        } catch (const Abandoned&) {
+            throw;
+        } catch (...) {
+            // What the scan wrote before the failure is part of the record:
+            // the calling thread writes it before it reports the failure.
+            failure = std::current_exception();
+        }
+        references.flush();
+        if (context) context->flush();
+        record.handOver();
+        complete(k, failure);
+    } catch (const Abandoned&) {
+    } catch (...) {
+        // Not a failure of the book's file (memory, a thread): stops the run all the same.
+        std::lock_guard lock(mutex_);
+        Book& book = books_[k];
+        if (!book.started) {
+            book.started = true;
+            book.start = Start::FindFailed;
+        }
+        book.failure = std::current_exception();
+        book.complete = true;
+        ready_.notify_all();
+    }
+}
+
+void ParallelScan::setStart(std::size_t k, Start start, std::exception_ptr failure) {
+    std::lock_guard lock(mutex_);
+    Book& book = books_[k];
+    book.started = true;
+    book.start = start;
+    book.failure = std::move(failure);
+    if (start != Start::Present) book.complete = true;
+    ready_.notify_all();
+}
+
+void ParallelScan::put(std::size_t k, std::vector<std::uint8_t>&& chunk) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return stopping_ || books_[k].chunks.size() < maxQueuedChunks; });
+    if (stopping_) throw Abandoned{};
+    books_[k].chunks.push_back(std::move(chunk));
+    ready_.notify_all();
+}
+
+void ParallelScan::complete(std::size_t k, std::exception_ptr failure) {
+    std::lock_guard lock(mutex_);
+    books_[k].failure = std::move(failure);
+    books_[k].complete = true;
+    ready_.notify_all();
+}
+
+ParallelScan::Start ParallelScan::start(std::size_t k) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return books_[k].started; });
+    return books_[k].start;
+}
+
+bool ParallelScan::take(std::size_t k, std::vector<std::uint8_t>& chunk) {
+    std::unique_lock lock(mutex_);
+    Book& book = books_[k];
+    ready_.wait(lock, [&] { return !book.chunks.empty() || book.complete; });
+    if (book.chunks.empty()) return false;
+    chunk = std::move(book.chunks.front());
+    book.chunks.pop_front();
+    room_.notify_all();
+    return true;
+}
+
+void ParallelScan::rethrowFailure(std::size_t k) {
+    std::exception_ptr failure;
+    {
+        std::lock_guard lock(mutex_);
+        failure = books_[k].failure;
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void ParallelScan::finish(std::size_t k) {
+    {
+        std::lock_guard lock(mutex_);
+        books_[k] = Book{};
+        finished_ = k + 1;
+    }
+    room_.notify_all();
+}
+
+void ParallelScan::replay(const std::vector<std::uint8_t>& chunk, ScanState& state, ReferenceList& list,
+                          FileWriter* context) {
+    std::size_t at = 0;
+    while (at < chunk.size()) {
+        const auto part = static_cast<Part>(chunk[at]);
+        std::uint32_t size = 0;
+        std::memcpy(&size, chunk.data() + at + 1, sizeof size);
+        const char* bytes = reinterpret_cast<const char*>(chunk.data() + at + partHeader);
+        if (part == Part::References) {
+            assert(size % VerseRef::capacity == 0);
+            for (std::uint32_t i = 0; i < size; i += VerseRef::capacity) list.place(state, bytes + i);
+        } else if (context) {
+            context->write(std::string_view(bytes, size));
+        }
+        at += partHeader + size;
+    }
+}

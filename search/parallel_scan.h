@@ -1,0 +1,119 @@
+#pragma once
+// The books of a run scanned side by side by worker threads, handed to the
+// calling thread one book at a time in the order of the book table.
+//
+// A worker does everything a book's turn does to its file (the existence
+// test, the open, the reads, the close) and scans it into a bounded record
+// of what it would write: the bare 18-byte references of the hits and the
+// context file's verse records, in the order the scan produced them. The
+// calling thread alone touches the console and the result files: it replays
+// each book's record through the one ReferenceList and the one context
+// FileWriter, so line breaks, the count and every write come out as in a
+// scan of one book after another. A failure found in a book is handed over
+// at the point of that book's record where it struck.
+//
+// Memory is bounded: at most `window` books are under way (started and not
+// yet taken), and each holds at most maxQueuedChunks chunks; a worker whose
+// book's record is full waits until the calling thread takes from it.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "files/file_services.h"
+#include "search/book_table.h"
+#include "search/scan_state.h"
+
+class FileWriter;
+class ReferenceList;
+
+// The worker count for this machine: 0 (scan in the calling thread) on a
+// single core.
+int defaultScanWorkers();
+
+class ParallelScan {
+public:
+    // What every book's scan shares: the phrase, the chapter marker, and
+    // whether the context file's records are made.
+    struct Request {
+        Text phrase;
+        Text chapterMarker;
+        bool withContext = false;
+    };
+
+    // How a book's turn starts, once its worker has tested the file.
+    enum class Start { Missing, FindFailed, Present };
+
+    // The tags of a record chunk: [tag][4-byte size][bytes], repeated.
+    enum class Part : std::uint8_t { References = 1, Context = 2 };
+
+    static constexpr std::size_t chunkBytes = 64 * 1024;
+    static constexpr std::size_t maxQueuedChunks = 2;
+
+    // Starts the workers (workers >= 1) on the books of table, in order.
+    ParallelScan(const BookTable& table, Request request, FileServices& files, int workers);
+    // Stops the workers and waits for them: books not yet taken are dropped.
+    ~ParallelScan();
+    ParallelScan(const ParallelScan&) = delete;
+    ParallelScan& operator=(const ParallelScan&) = delete;
+
+    // The calling thread's side, book k = 0, 1, ... in order.
+    // Waits for book k's existence test. FindFailed: failure(k) rethrows it.
+    Start start(std::size_t k);
+    // Waits for the next chunk of book k's record; false once the record is
+    // complete and every chunk taken.
+    bool take(std::size_t k, std::vector<std::uint8_t>& chunk);
+    // After take() gave false: rethrows what stopped book k's scan, if anything.
+    void rethrowFailure(std::size_t k);
+    // Done with book k: its worker's place goes to a later book.
+    void finish(std::size_t k);
+
+    // Writes one chunk of a book's record to the result files: the references
+    // through list.place() (which counts them and ends the lines), the
+    // context records to context (null in the short edition).
+    static void replay(const std::vector<std::uint8_t>& chunk, ScanState& state, ReferenceList& list,
+                       FileWriter* context);
+
+private:
+    // A worker's record of one book: chunks of tagged parts (see Part).
+    class Record;
+    class RecordSink;
+    class StoppableSource;
+
+    struct Book {
+        bool started = false;     // the existence test is done
+        Start start = Start::Present;
+        bool complete = false;    // the worker put its last chunk
+        std::exception_ptr failure;
+        std::deque<std::vector<std::uint8_t>> chunks;
+    };
+
+    void stop();
+    void work();
+    void scanOne(std::size_t k);
+    // Worker side, under the lock: waits for room in book k's record. Throws
+    // Abandoned when the scan is stopped.
+    void put(std::size_t k, std::vector<std::uint8_t>&& chunk);
+    void setStart(std::size_t k, Start start, std::exception_ptr failure);
+    void complete(std::size_t k, std::exception_ptr failure);
+
+    const BookTable& table_;
+    const Request request_;
+    FileServices& files_;
+    const std::size_t window_;
+
+    std::mutex mutex_;
+    std::condition_variable ready_;  // the calling thread waits: a book started, a chunk came
+    std::condition_variable room_;   // workers wait: room in the window or in a book's record
+    std::vector<Book> books_;
+    std::size_t next_ = 0;       // the next book a worker takes
+    std::size_t finished_ = 0;   // books the calling thread is done with
+    std::atomic<bool> stopping_{false};  // also read by the workers' reads, unlocked
+    std::vector<std::thread> workers_;
+};
