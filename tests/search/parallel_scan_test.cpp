@@ -1,0 +1,220 @@
+// The books scanned side by side against the same run scanned one book after
+// another: the screen (as it ends and at each status line), both result files
+// and the exit status must agree, for completed runs and for every kind of
+// stop. Faults are tied to a book and a read or write number, and breaks to
+// the status line of a book, so that no outcome depends on thread timing.
+
+#include "search/parallel_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/break_flag.h"
+#include "search/book_table.h"
+#include "search/search_driver.h"
+#include "tests/search/scan_run.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/scripted_console.h"
+
+namespace {
+
+const std::string datPath = "slownik\\dat\\wynik.dat";
+const std::string wrsPath = "slownik\\wrs\\wynik.wrs";
+
+// Logs row 10 at each present(), and raises Ctrl+Break when it shows breakAt.
+class StatusLog : public NoScreen {
+public:
+    explicit StatusLog(std::string breakAt) : breakAt_(std::move(breakAt)) {}
+    void present(const ScreenBuffer& screen) override {
+        shown.push_back(trimmedRow(screen, 10));
+        if (!breakAt_.empty() && shown.back() == "Ksiega : " + breakAt_) breakflag::raise();
+    }
+    std::vector<std::string> shown;
+
+private:
+    std::string breakAt_;
+};
+
+struct RunSetup {
+    std::vector<Book> books;
+    std::string phrase = "Jezus";
+    std::function<void(MemoryFileSystem&)> fault;
+    std::string breakAt;  // a book's name: Ctrl+Break as its status line is shown
+};
+
+struct Outcome {
+    int status = 0;
+    std::string screen;
+    std::vector<std::string> shown;
+    std::optional<std::string> dat, wrs;
+};
+
+Outcome runWith(const RunSetup& setup, Edition edition, int workers) {
+    MemoryFileSystem files;
+    files.addDirectory("slownik\\dat");
+    files.addDirectory("slownik\\wrs");
+    for (const Book& book : setup.books) files.addFile(book.name + ".txt", book.text);
+    if (setup.fault) setup.fault(files);
+    StatusLog log(setup.breakAt);
+    ScriptedConsole console(log);
+    console.type(setup.phrase + "\rwynik\r\r");
+    Outcome run;
+    run.status = SearchDriver(edition, console, files, workers).run();
+    for (int y = 1; y <= ScreenBuffer::rows; ++y) run.screen += console.screen().rowText(y) + "\n";
+    run.shown = log.shown;
+    run.dat = files.file(datPath);
+    run.wrs = files.file(wrsPath);
+    return run;
+}
+
+// Runs the setup one book after another, then side by side with several
+// worker counts, and holds each against the first; returns the first.
+Outcome expectSameAsSequential(const RunSetup& setup, Edition edition) {
+    const Outcome sequential = runWith(setup, edition, 0);
+    for (int workers : {1, 2, 3, 8}) {
+        SCOPED_TRACE("workers " + std::to_string(workers));
+        const Outcome parallel = runWith(setup, edition, workers);
+        EXPECT_EQ(parallel.status, sequential.status);
+        EXPECT_EQ(parallel.screen, sequential.screen);
+        EXPECT_EQ(parallel.shown, sequential.shown);
+        EXPECT_EQ(parallel.dat, sequential.dat);
+        EXPECT_EQ(parallel.wrs, sequential.wrs);
+    }
+    return sequential;
+}
+
+std::vector<Book> without(std::vector<Book> books, const std::vector<std::string>& names) {
+    std::erase_if(books, [&](const Book& b) { return std::find(names.begin(), names.end(), b.name) != names.end(); });
+    return books;
+}
+
+// Books dense in what the scan reacts to: headings, verse numbers, the
+// phrase's letters, exclusions, stored 26s and line ends.
+std::vector<Book> randomBooks(std::mt19937& random) {
+    const std::vector<std::string> pieces = {"ROZDZIA\x9D 3\r\n", "ROZDZ", "12 ", "7", "Jezus", "Je", "i ", "\r\n",
+                                             "@x", "$", "&", "\x1A", "R", " "};
+    std::vector<Book> books;
+    for (const BookName& name : makeBookTable()) {
+        if (random() % 5 == 0) continue;  // missing
+        std::string text;
+        const int count = static_cast<int>(random() % 3000);
+        for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+        books.push_back({name.str(), text});
+    }
+    return books;
+}
+
+class ParallelScanTest : public ::testing::TestWithParam<Edition> {
+protected:
+    void SetUp() override {
+        corpus = corpusBooks();
+        if (corpus.empty()) GTEST_SKIP() << "the real text is absent";
+    }
+    std::vector<Book> corpus;
+};
+
+TEST_P(ParallelScanTest, CompletedRunsAgree) {
+    for (const char* phrase : {"Jezus", "i", "qqq"}) {
+        SCOPED_TRACE(phrase);
+        const Outcome run = expectSameAsSequential({corpus, phrase}, GetParam());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.screen.find("Slowo to wystepuje w NT"), std::string::npos);
+    }
+}
+
+TEST_P(ParallelScanTest, MissingBooksAgree) {
+    const Outcome run = expectSameAsSequential({without(corpus, {"Mateusz", "Jan", "Filemona", "Obj"})}, GetParam());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.screen.find("Brak ksiegi : Obj"), std::string::npos);
+}
+
+TEST_P(ParallelScanTest, RandomBooksAgree) {
+    std::mt19937 random(852);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<Book> books = randomBooks(random);
+        for (const char* phrase : {"Je", "i", "7"}) {
+            SCOPED_TRACE(phrase);
+            EXPECT_EQ(expectSameAsSequential({books, phrase}, GetParam()).status, 0);
+        }
+    }
+}
+
+struct StopCase {
+    const char* name;
+    std::string phrase;
+    std::function<void(MemoryFileSystem&)> fault;
+    std::string breakAt;
+    int status;
+    std::string report;  // on the screen of both runs
+};
+
+// Each stop strikes a book in the middle of the table, after earlier books
+// wrote output, and the sequential run shows it where it is expected.
+TEST_P(ParallelScanTest, StopsAgree) {
+    const bool extended = GetParam() == Edition::Extended;
+    const StopCase cases[] = {
+        {"failed read in a middle book", "i",
+         [](MemoryFileSystem& f) { f.failRead("Dzieje.txt", 2, DosError::GeneralFailure); }, "", 162,
+         "Runtime error 162 at read Dzieje.txt."},
+        {"failed first read of a middle book", "Jezus",
+         [](MemoryFileSystem& f) { f.failRead("Rzymian.txt", 1, DosError::DriveNotReady); }, "", 152,
+         "Runtime error 152 at read Rzymian.txt."},
+        {"failed existence test of a middle book", "Jezus",
+         [](MemoryFileSystem& f) { f.failFind("Jan.txt", DosError::TooManyOpenFiles); }, "", 4,
+         "Runtime error 004 at find Jan.txt."},
+        {"failed open of a middle book", "Jezus",
+         [](MemoryFileSystem& f) { f.failOpen("Lukasz.txt", DosError::AccessDenied); }, "", 5,
+         "Runtime error 005 at open Lukasz.txt."},
+        {"failed close of a middle book", "i",
+         [](MemoryFileSystem& f) { f.failClose("Marek.txt", DosError::GeneralFailure); }, "", 162,
+         "Runtime error 162 at close Marek.txt."},
+        {"full disk on the reference list during a middle book", "i",
+         [](MemoryFileSystem& f) { f.failWrite(datPath, 3, DosError::DiskFull); }, "", 101,
+         "Runtime error 101 at write slownik\\dat\\wynik.dat."},
+        {"Ctrl+Break at the status line of a middle book", "i", nullptr, "Dzieje", 255, "^C"},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = expectSameAsSequential({corpus, c.phrase, c.fault, c.breakAt}, GetParam());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.screen.find(c.report), std::string::npos) << run.screen;
+        EXPECT_EQ(run.screen.find("Slowo to wystepuje"), std::string::npos);
+        // The stop came after the first books' turns.
+        EXPECT_GE(run.shown.size(), 2u);
+    }
+    if (extended) {
+        const Outcome run = expectSameAsSequential(
+            {corpus, "i", [](MemoryFileSystem& f) { f.failWrite(wrsPath, 4, DosError::DiskFull); }}, GetParam());
+        EXPECT_EQ(run.status, 101);
+        EXPECT_NE(run.screen.find("Runtime error 101 at write slownik\\wrs\\wynik.wrs."), std::string::npos);
+        EXPECT_GE(run.shown.size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ParallelScanTest, ::testing::Values(Edition::Short, Edition::Extended),
+                         [](const auto& info) { return info.param == Edition::Short ? "Short" : "Extended"; });
+
+// A break raised by a worker's failed read (a wait that the break ended)
+// reaches the calling thread at its next console operation: the run ends
+// with 255 and no report, the result files as a break leaves them.
+TEST(ParallelScanBreak, BreakThatEndsAWorkersReadStopsAsABreak) {
+    const std::vector<Book> corpus = corpusBooks();
+    if (corpus.empty()) GTEST_SKIP() << "the real text is absent";
+    const RunSetup setup{corpus, "Jezus",
+                      [](MemoryFileSystem& f) { f.failRead("Dzieje.txt", 1, DosError::GeneralFailure, true); }};
+    for (Edition edition : {Edition::Short, Edition::Extended}) {
+        const Outcome run = runWith(setup, edition, 4);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_NE(run.screen.find("^C"), std::string::npos);
+        EXPECT_EQ(run.screen.find("Runtime error"), std::string::npos);
+    }
+}
+
+}  // namespace
