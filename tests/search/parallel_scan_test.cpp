@@ -17,6 +17,8 @@
 #include "common/break_flag.h"
 #include "search/book_table.h"
 #include "search/search_driver.h"
+#include "files/file_reader.h"
+#include "files/file_writer.h"
 #include "tests/search/scan_run.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/screen_text.h"
@@ -200,6 +202,43 @@ TEST_P(ParallelScanTest, StopsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(Editions, ParallelScanTest, ::testing::Values(Edition::Short, Edition::Extended),
                          [](const auto& info) { return info.param == Edition::Short ? "Short" : "Extended"; });
+
+// A book of one verse: hits "i" in its first read block, then a failed
+// second read. The count puts the reference list just past one buffer, so a
+// run that dropped what the worker held at the failure would leave the file
+// empty: what a book wrote before its failure is written before the report.
+TEST(ParallelScanFailure, WhatTheBookWroteBeforeAFailedReadIsKept) {
+    const std::size_t hits = 14170;
+    std::string text = "ROZDZIA\x9D 1\r\n1 " + std::string(hits, 'i');
+    text += std::string(FileReader::defaultBlockSize - text.size(), 'x') + " rest";
+    const RunSetup setup{{{"Mateusz", "ROZDZIA\x9D 1\r\n1 abc\r\n"}, {"Dzieje", text}}, "i",
+                         [](MemoryFileSystem& f) { f.failRead("Dzieje.txt", 2, DosError::GeneralFailure); }};
+    for (Edition edition : {Edition::Short, Edition::Extended}) {
+        const Outcome run = expectSameAsSequential(setup, edition);
+        EXPECT_EQ(run.status, 162);
+        ASSERT_TRUE(run.dat.has_value());
+        EXPECT_EQ(run.dat->size(), FileWriter::defaultBufferSize);
+    }
+}
+
+// The writes to the two result files keep their order: a verse's references
+// before its context record. A full disk on either file stops the run with
+// the other file holding what it held then; verses of several lengths move
+// the failure across the buffers' boundaries.
+TEST(ParallelScanFailure, FullDiskLeavesBothFilesAsASequentialRun) {
+    for (std::size_t pad = 0; pad < 8; ++pad) {
+        std::string text = "ROZDZIA\x9D 1\r\n";
+        for (int v = 1; v <= 30000; ++v) text += std::to_string(v) + " i" + std::string(pad, 'x') + "\r\n";
+        for (const std::string& path : {datPath, wrsPath}) {
+            for (std::size_t nth : {1, 2}) {
+                SCOPED_TRACE(path + " write " + std::to_string(nth) + " pad " + std::to_string(pad));
+                const RunSetup setup{{{"Mateusz", "ROZDZIA\x9D 1\r\n1 abc\r\n"}, {"Dzieje", text}}, "i",
+                                     [&](MemoryFileSystem& f) { f.failWrite(path, nth, DosError::DiskFull); }};
+                EXPECT_EQ(expectSameAsSequential(setup, Edition::Extended).status, 101);
+            }
+        }
+    }
+}
 
 // A break raised by a worker's failed read (a wait that the break ended)
 // reaches the calling thread at its next console operation: the run ends
