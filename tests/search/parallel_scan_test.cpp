@@ -240,6 +240,31 @@ TEST(ParallelScanFailure, FullDiskLeavesBothFilesAsASequentialRun) {
     }
 }
 
+// A verse's references reach the reference list before its context record:
+// 1100 verses with long text and one hit fill most of the context file's
+// buffer, then one verse with 13200 hits takes the reference list just past
+// its buffer, and its record fills the context file's buffer, whose write
+// fails. The reference list then holds its first buffer; a run that wrote
+// the record before the verse's references would have left it empty.
+TEST(ParallelScanFailure, AVersesReferencesPrecedeItsContextRecord) {
+    std::string text = "ROZDZIA\x9D 1\r\n";
+    for (int v = 1; v <= 1100; ++v)
+        text += std::to_string(v) + " " + std::string(64, 'a') + "\r\n" + std::string(68, 'b') + "\r\nc i" +
+                std::string(60, 'c') + "\r\n";
+    text += "1101 ";
+    for (int line = 0; line < 13200 / 33; ++line) {
+        for (int k = 0; k < 33; ++k) text += "i ";
+        text += "\r\n";
+    }
+    text += "1102 end\r\n";
+    const RunSetup setup{{{"Mateusz", "ROZDZIA\x9D 1\r\n1 abc\r\n"}, {"Dzieje", text}}, "i",
+                         [](MemoryFileSystem& f) { f.failWrite(wrsPath, 1, DosError::DiskFull); }};
+    const Outcome run = expectSameAsSequential(setup, Edition::Extended);
+    EXPECT_EQ(run.status, 101);
+    ASSERT_TRUE(run.dat.has_value());
+    EXPECT_EQ(run.dat->size(), FileWriter::defaultBufferSize);
+}
+
 // A break raised by a worker's failed read (a wait that the break ended)
 // reaches the calling thread at its next console operation: the run ends
 // with 255 and no report, the result files as a break leaves them.
