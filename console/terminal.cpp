@@ -12,7 +12,7 @@ namespace {
 
 // The character set the terminal expects, from the environment's locale,
 // without changing the program's own locale.
-std::string terminalCodeset() {
+std::string localeCodeset() {
     locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
     if (loc == static_cast<locale_t>(0)) return "ANSI_X3.4-1968";
     std::string codeset = nl_langinfo_l(CODESET, loc);
@@ -20,12 +20,15 @@ std::string terminalCodeset() {
     return codeset;
 }
 
+
 }  // namespace
 
-Terminal::Terminal(int inFd, int outFd)
+Terminal::Terminal(int inFd, int outFd) : Terminal(inFd, outFd, terminalCharacterSet(localeCodeset())) {}
+
+Terminal::Terminal(int inFd, int outFd, const std::string& characterSet)
     : rawMode_(inFd),
-      keys_(inFd, makeKeyDecoder(terminalCharacterSet(terminalCodeset()))),
-      output_(outFd, makeGlyphTable(terminalCharacterSet(terminalCodeset()))),
+      keys_(inFd, makeKeyDecoder(characterSet)),
+      output_(outFd, makeGlyphTable(characterSet)),
       console_(*this, *this) {}
 
 Terminal::~Terminal() { release(console_.screen()); }

@@ -8,6 +8,8 @@
 // screen is drawn again; a window smaller than 80 x 25 shows what fits, with
 // a notice on its first row.
 
+#include <string>
+
 #include "console/break_signals.h"
 #include "console/console.h"
 #include "console/emergency_restore.h"
@@ -27,6 +29,9 @@ public:
     Console& console() { return console_; }
 
 private:
+    // Keys and screen in one character set, as terminalCharacterSet names it.
+    Terminal(int inFd, int outFd, const std::string& characterSet);
+
     // The keys of keys_; a resize met on the way redraws the screen.
     Wait waitForKeys(std::deque<std::uint8_t>& queue) override;
     void discard() override;

@@ -92,4 +92,25 @@ TEST(Resize, TheProgramGoesOnInASmallWindow) {
     EXPECT_EQ(terminal.waitExit(), 0);
 }
 
+// Started in a small window, the program says so at once, and the full
+// screen is there once the window is large enough.
+TEST(Resize, StartedInASmallWindow) {
+    ScratchDir dir;
+    prepareWorkDir(dir.path(), sampleDir());
+    ChildSetup setup;
+    setup.startColumns = 70;
+    setup.startRows = 20;
+    TerminalHarness terminal(extendedEdition().program, dir.path(), setup);
+    ASSERT_TRUE(terminal.waitForTextAt(1, 1, "Okno 70x20 jest za male: powieksz je do 80x25.")) << terminal.screenText();
+    terminal.type("Jezus");
+    terminal.resize(100, 30);
+    ASSERT_TRUE(terminal.waitForTextAt(1, 1, std::string(phrasePrompt) + " Jezus ")) << terminal.screenText();
+    EXPECT_EQ(terminal.rowText(21).substr(0, 19), "Wersja rozszerzona.");
+    EXPECT_EQ(terminal.cursorColumn(), 34);
+    terminal.type("\rwynik\r");
+    ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
+    terminal.type("\r");
+    EXPECT_EQ(terminal.waitExit(), 0);
+}
+
 }  // namespace

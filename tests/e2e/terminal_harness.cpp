@@ -200,8 +200,8 @@ TerminalHarness::TerminalHarness(const std::filesystem::path& program, const std
     std::vector<std::string> arguments = setup.arguments;
     std::vector<char*> argv = argumentVector(programPath, arguments);
     winsize size{};
-    size.ws_row = rows;
-    size.ws_col = columns;
+    size.ws_row = static_cast<unsigned short>(setup.startRows);
+    size.ws_col = static_cast<unsigned short>(setup.startColumns);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
@@ -214,7 +214,7 @@ TerminalHarness::TerminalHarness(const std::filesystem::path& program, const std
         ::_exit(127);
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    vterm_ = vterm_new(rows, columns);
+    vterm_ = vterm_new(setup.startRows, setup.startColumns);
     vterm_set_utf8(vterm_, 1);
     if (!setup.terminalCharset.empty()) byteToUtf8_ = singleByteSet(setup.terminalCharset);
     vterm_output_set_callback(vterm_, answerTerminalQuery, &master_);

@@ -31,6 +31,9 @@ struct ChildSetup {
     // otherwise a single-byte set (such as ISO-8859-2) in which the terminal
     // reads the program's output, as a terminal set to it would.
     std::string terminalCharset;
+    // TerminalHarness only: the window's size at the start.
+    int startColumns = 80;
+    int startRows = 25;
 };
 
 struct VTerm;
@@ -43,7 +46,7 @@ public:
     static constexpr std::chrono::milliseconds defaultTimeout{20000};
 
     // Starts the program with the working directory workDir, TERM=xterm and
-    // LANG=LC_ALL=C.UTF-8. The program starts at once; wait for its screen
+    // LANG=LC_ALL=C.UTF-8, as setup changes them. The program starts at once; wait for its screen
     // before typing (keys typed before it sets raw mode would be cooked).
     TerminalHarness(const std::filesystem::path& program, const std::filesystem::path& workDir,
                     const ChildSetup& setup = {});
