@@ -1,14 +1,16 @@
-// DOS path resolution on any bytes: a path that does not say ".." never
-// leads out of the data directory's subtree. The data directory lies in a
-// scratch tree beside a sibling directory holding the same names, so a
-// resolution that slips out finds something there. For every such path:
+// DOS path resolution on any bytes: a path that does not say ".." (or whose
+// ".." components never climb above the data directory) never leads out of
+// the data directory's subtree. The data directory lies in a scratch tree
+// beside a sibling directory holding the same names, so a resolution that
+// slips out finds something there. For every such path:
 // - resolve() names a path inside the data directory, with no ".." in it;
 // - findFile(), openRead(), openAppend() and create() open, list and create
 //   nothing outside it (watched with inotify on the sibling and the
 //   directories above), and create() makes no entry but the one resolve()
 //   names.
-// A path that says ".." is resolved only while it stays inside the scratch
-// tree (nothing beyond it is touched), and its result must stay there too.
+// A path that climbs above the data directory is resolved only while it stays
+// inside the scratch tree (nothing beyond it is touched), and its result must
+// stay there too.
 // Stat calls leave no inotify trace; the result path stands for them.
 //
 // Input: the DOS path, code page 852 bytes.
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -71,6 +74,9 @@ struct Tree {
         FUZZ_CHECK(inotify_add_watch(inotifyFd, scratch.at("top/sibling").c_str(), touched) >= 0);
         (void)touchedOutside();  // the walk above
     }
+    ~Tree() { ::close(inotifyFd); }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
 
     std::set<std::string> listData() const {
         std::set<std::string> found;
@@ -126,12 +132,6 @@ int climb(std::string_view dosPath) {
     return -lowest;
 }
 
-bool saysParent(std::string_view dosPath) {
-    for (std::string_view part : components(dosPath))
-        if (part == "..") return true;
-    return false;
-}
-
 // True when the Linux path lies below directory, read lexically (the tree
 // holds no symbolic links).
 bool isBelow(const std::string& path, const std::string& directory) {
@@ -158,9 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DosFileSystem dos(t.data);
     const std::string_view dosPath(reinterpret_cast<const char*>(data), size);
 
-    if (saysParent(dosPath)) {
-        // Two levels up is the scratch directory; anything further is not ours to touch.
-        if (climb(dosPath) <= 2) resolveInside(dos, dosPath, t.scratch.path().string());
+    const int up = climb(dosPath);
+    // Two levels up is the scratch directory; anything further is not ours to touch.
+    if (up > 2) return 0;
+    if (up > 0) {
+        resolveInside(dos, dosPath, t.scratch.path().string());
         (void)t.touchedOutside();
         return 0;
     }
