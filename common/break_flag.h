@@ -4,14 +4,18 @@
 // retried after an interruption). Only the console clears it, when it stops
 // the run with "^C".
 
-#include <csignal>
+#include <atomic>
 
 namespace breakflag {
 
-inline volatile std::sig_atomic_t raised = 0;
+// Atomic, not just volatile: the books' worker threads read it in their file
+// waits while the handler or the console thread sets or clears it. A
+// lock-free atomic is safe to use in a signal handler.
+inline std::atomic<int> raised{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-inline void raise() { raised = 1; }
-inline bool pending() { return raised != 0; }
-inline void clear() { raised = 0; }
+inline void raise() { raised.store(1, std::memory_order_relaxed); }
+inline bool pending() { return raised.load(std::memory_order_relaxed) != 0; }
+inline void clear() { raised.store(0, std::memory_order_relaxed); }
 
 }  // namespace breakflag

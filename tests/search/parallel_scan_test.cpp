@@ -46,8 +46,8 @@ private:
 struct RunSetup {
     std::vector<Book> books;
     std::string phrase = "Jezus";
-    std::function<void(MemoryFileSystem&)> fault;
-    std::string breakAt;  // a book's name: Ctrl+Break as its status line is shown
+    std::function<void(MemoryFileSystem&)> fault = nullptr;
+    std::string breakAt = "";  // a book's name: Ctrl+Break as its status line is shown
 };
 
 struct Outcome {
@@ -151,7 +151,7 @@ TEST_P(ParallelScanTest, RandomBooksAgree) {
 struct StopCase {
     const char* name;
     std::string phrase;
-    std::function<void(MemoryFileSystem&)> fault;
+    std::function<void(MemoryFileSystem&)> fault = nullptr;
     std::string breakAt;
     int status;
     std::string report;  // on the screen of both runs
