@@ -29,7 +29,8 @@ void FileWriter::flush() {
     if (used_ == 0) return;
     std::size_t n = used_;
     used_ = 0;
-    check(sink_->write(buffer_.data(), n), "write " + place_);
+    // The report's text is made only on a failure: a flush may come once a verse.
+    if (const DosError error = sink_->write(buffer_.data(), n); error != DosError::None) check(error, "write " + place_);
 }
 
 void FileWriter::close() {

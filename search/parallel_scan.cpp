@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,6 +21,7 @@ namespace {
 
 // More would only add books waiting in memory: the longest books bound the time.
 constexpr unsigned maxWorkers = 8;
+constexpr auto spinTime = std::chrono::microseconds(200);
 // A worker's writers hand their bytes to the record in parts of at most this.
 // The references' writer is given only whole references, and its parts are
 // whole buffers or what the last one holds: so each part holds whole ones.
@@ -44,11 +47,10 @@ public:
     void append(Part part, const std::uint8_t* bytes, std::size_t size) {
         if (!chunk_.empty() && chunk_.size() + partHeader + size > chunkBytes) handOver();
         const auto n = static_cast<std::uint32_t>(size);
+        const auto* sizeBytes = reinterpret_cast<const std::uint8_t*>(&n);
         chunk_.push_back(static_cast<std::uint8_t>(part));
-        const std::size_t at = chunk_.size();
-        chunk_.resize(at + sizeof n + size);
-        std::memcpy(chunk_.data() + at, &n, sizeof n);
-        std::memcpy(chunk_.data() + at + sizeof n, bytes, size);
+        chunk_.insert(chunk_.end(), sizeBytes, sizeBytes + sizeof n);
+        chunk_.insert(chunk_.end(), bytes, bytes + size);
     }
     void handOver() {
         if (chunk_.empty()) return;
@@ -136,7 +138,7 @@ ParallelScan::ParallelScan(const BookTable& table, Request request, FileServices
     : table_(table),
       request_(std::move(request)),
       files_(files),
-      window_(2 * static_cast<std::size_t>(std::max(workers, 1))),
+      windowSize_(static_cast<std::size_t>(std::max(workers, 1)) + 2),
       books_(table.size()) {
     try {
         for (int i = 0; i < std::max(workers, 1); ++i) workers_.emplace_back([this] { work(); });
@@ -152,8 +154,9 @@ void ParallelScan::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        for (Book& book : books_) book.room.notify_all();
     }
-    room_.notify_all();
+    window_.notify_all();
     ready_.notify_all();
     for (std::thread& worker : workers_)
         if (worker.joinable()) worker.join();
@@ -164,7 +167,7 @@ void ParallelScan::work() {
         std::size_t k = 0;
         {
             std::unique_lock lock(mutex_);
-            room_.wait(lock, [&] { return stopping_ || next_ >= books_.size() || next_ < finished_ + window_; });
+            window_.wait(lock, [&] { return stopping_ || next_ >= books_.size() || next_ < finished_ + windowSize_; });
             if (stopping_ || next_ >= books_.size()) return;
             k = next_++;
         }
@@ -230,7 +233,7 @@ void ParallelScan::scanOne(std::size_t k) {
         }
         book.failure = std::current_exception();
         book.complete = true;
-        ready_.notify_all();
+        wakeCaller(k);
     }
 }
 
@@ -241,38 +244,69 @@ void ParallelScan::setStart(std::size_t k, Start start, std::exception_ptr failu
     book.start = start;
     book.failure = std::move(failure);
     if (start != Start::Present) book.complete = true;
-    ready_.notify_all();
+    wakeCaller(k);
 }
 
 void ParallelScan::put(std::size_t k, std::vector<std::uint8_t>&& chunk) {
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return stopping_ || books_[k].chunks.size() < maxQueuedChunks; });
+    Book& book = books_[k];
+    const auto hasRoom = [&] { return stopping_ || book.chunks.size() < maxQueuedChunks; };
+    if (!hasRoom()) {
+        book.workerWaits = true;
+        book.room.wait(lock, hasRoom);
+        book.workerWaits = false;
+    }
     if (stopping_) throw Abandoned{};
-    books_[k].chunks.push_back(std::move(chunk));
-    ready_.notify_all();
+    book.chunks.push_back(std::move(chunk));
+    wakeCaller(k);
+}
+
+void ParallelScan::wakeCaller(std::size_t k) {
+    news_.fetch_add(1, std::memory_order_release);
+    if (waitingFor_ == k) ready_.notify_one();
+}
+
+// A worker is about as fast at making a record as this thread is at writing
+// it, so waits are short and many: a sleep would cost more than the wait
+// itself, as waking a thread takes long on an idle core. So the wait first
+// watches for news without the lock, for a little while, then sleeps.
+void ParallelScan::waitFor(std::size_t k, std::unique_lock<std::mutex>& lock, const std::function<bool()>& done) {
+    if (done()) return;
+    const auto until = std::chrono::steady_clock::now() + spinTime;
+    while (std::chrono::steady_clock::now() < until) {
+        const std::uint64_t seen = news_.load(std::memory_order_acquire);
+        lock.unlock();
+        while (news_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) {
+        }
+        lock.lock();
+        if (done()) return;
+    }
+    waitingFor_ = k;
+    ready_.wait(lock, done);
+    waitingFor_ = nobody;
 }
 
 void ParallelScan::complete(std::size_t k, std::exception_ptr failure) {
     std::lock_guard lock(mutex_);
     books_[k].failure = std::move(failure);
     books_[k].complete = true;
-    ready_.notify_all();
+    wakeCaller(k);
 }
 
 ParallelScan::Start ParallelScan::start(std::size_t k) {
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return books_[k].started; });
+    waitFor(k, lock, [&] { return books_[k].started; });
     return books_[k].start;
 }
 
 bool ParallelScan::take(std::size_t k, std::vector<std::uint8_t>& chunk) {
     std::unique_lock lock(mutex_);
     Book& book = books_[k];
-    ready_.wait(lock, [&] { return !book.chunks.empty() || book.complete; });
+    waitFor(k, lock, [&] { return !book.chunks.empty() || book.complete; });
     if (book.chunks.empty()) return false;
     chunk = std::move(book.chunks.front());
     book.chunks.pop_front();
-    room_.notify_all();
+    if (book.workerWaits) book.room.notify_one();
     return true;
 }
 
@@ -288,10 +322,12 @@ void ParallelScan::rethrowFailure(std::size_t k) {
 void ParallelScan::finish(std::size_t k) {
     {
         std::lock_guard lock(mutex_);
-        books_[k] = Book{};
+        Book& book = books_[k];
+        book.chunks.clear();
+        book.failure = nullptr;
         finished_ = k + 1;
     }
-    room_.notify_all();
+    window_.notify_one();
 }
 
 void ParallelScan::replay(const std::vector<std::uint8_t>& chunk, ScanState& state, ReferenceList& list,

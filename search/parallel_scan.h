@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -53,7 +54,7 @@ public:
     // The tags of a record chunk: [tag][4-byte size][bytes], repeated.
     enum class Part : std::uint8_t { References = 1, Context = 2 };
 
-    static constexpr std::size_t chunkBytes = 64 * 1024;
+    static constexpr std::size_t chunkBytes = 256 * 1024;
     static constexpr std::size_t maxQueuedChunks = 2;
 
     // Starts the workers (workers >= 1) on the books of table, in order.
@@ -92,7 +93,12 @@ private:
         bool complete = false;    // the worker put its last chunk
         std::exception_ptr failure;
         std::deque<std::vector<std::uint8_t>> chunks;
+        // The book's worker waits here for room in the record; only then is
+        // it woken, so that a taken chunk wakes no other thread.
+        std::condition_variable room;
+        bool workerWaits = false;
     };
+    static constexpr std::size_t nobody = static_cast<std::size_t>(-1);
 
     void stop();
     void work();
@@ -102,15 +108,21 @@ private:
     void put(std::size_t k, std::vector<std::uint8_t>&& chunk);
     void setStart(std::size_t k, Start start, std::exception_ptr failure);
     void complete(std::size_t k, std::exception_ptr failure);
+    // Under the lock: wakes the calling thread if it waits for book k.
+    void wakeCaller(std::size_t k);
+    // The calling thread, under the lock: waits for book k until done().
+    void waitFor(std::size_t k, std::unique_lock<std::mutex>& lock, const std::function<bool()>& done);
 
     const BookTable& table_;
     const Request request_;
     FileServices& files_;
-    const std::size_t window_;
+    const std::size_t windowSize_;
 
     std::mutex mutex_;
-    std::condition_variable ready_;  // the calling thread waits: a book started, a chunk came
-    std::condition_variable room_;   // workers wait: room in the window or in a book's record
+    std::condition_variable ready_;   // the calling thread waits: a book started, a chunk came
+    std::size_t waitingFor_ = nobody;  // the book the calling thread waits for
+    std::atomic<std::uint64_t> news_{0};  // counts wakeCaller(): the calling thread watches it
+    std::condition_variable window_;  // workers wait for room in the window
     std::vector<Book> books_;
     std::size_t next_ = 0;       // the next book a worker takes
     std::size_t finished_ = 0;   // books the calling thread is done with
