@@ -14,8 +14,7 @@ TEST(ControlGlyphs, ControlCodeMidFieldKeepsTheCursorWhereTypingGoes) {
     ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
     terminal.type("ab\x1b[D\x07XY");
     ASSERT_TRUE(terminal.waitForTextAt(1, 29, "a\xe2\x80\xa2XYb ")) << terminal.screenText();
-    EXPECT_EQ(terminal.cursorColumn(), 33);
-    EXPECT_EQ(terminal.cursorRow(), 1);
+    EXPECT_TRUE(terminal.waitForCursor(1, 33)) << terminal.cursorRow() << "," << terminal.cursorColumn();
     terminal.type("Z");
     EXPECT_TRUE(terminal.waitForTextAt(1, 29, "a\xe2\x80\xa2XYZb ")) << terminal.screenText();
     terminal.type("\r");
@@ -59,7 +58,8 @@ TEST(ControlGlyphs, EveryTypableControlCodeShowsItsGlyphInOneCell) {
         EXPECT_EQ(terminal.cellsText(1, column, column), glyphs[i].utf8);
         EXPECT_EQ(terminal.attribute(column, 1), 112);
     }
-    EXPECT_EQ(terminal.cursorColumn(), 29 + static_cast<int>(std::size(glyphs)));
+    EXPECT_TRUE(terminal.waitForCursor(1, 29 + static_cast<int>(std::size(glyphs))))
+        << terminal.cursorRow() << "," << terminal.cursorColumn();
     EXPECT_EQ(terminal.rowText(2).find_first_not_of(' '), std::string::npos);
 }
 

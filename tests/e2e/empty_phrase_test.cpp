@@ -19,7 +19,7 @@ TEST(EmptyPhrase, EnterOnAnEmptyFieldAsksForThePhraseAgain) {
         terminal.type("J");
         ASSERT_TRUE(terminal.waitForTextAt(1, 29, "J ")) << terminal.screenText();
         EXPECT_EQ(terminal.rowText(2).find_first_not_of(' '), std::string::npos) << terminal.screenText();
-        EXPECT_EQ(terminal.cursorColumn(), 30);
+        EXPECT_TRUE(terminal.waitForCursor(1, 30)) << terminal.cursorRow() << "," << terminal.cursorColumn();
         terminal.type("ezus\r");
         ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
         terminal.type("wynik\r");

@@ -38,7 +38,7 @@ TEST(AltKeys, OtherAltKeysLeaveTheFieldAsItWas) {
         terminal.type(c.keys);
         terminal.type("c");
         ASSERT_TRUE(terminal.waitForTextAt(1, 29, "abc ")) << terminal.screenText();
-        EXPECT_EQ(terminal.cursorColumn(), 32);
+        EXPECT_TRUE(terminal.waitForCursor(1, 32)) << terminal.cursorRow() << "," << terminal.cursorColumn();
         EXPECT_EQ(terminal.rowText(2).find_first_not_of(' '), std::string::npos) << "the field did not end";
         terminal.type("\r");
         ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();

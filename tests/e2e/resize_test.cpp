@@ -45,8 +45,7 @@ TEST(Resize, SmallerAndBackGivesTheSameScreen) {
     EXPECT_EQ(terminal.attribute(1, 1), 15 + 16 * 4) << "the notice in bright white on red";
     // The rows that fit are the program's, cut at the window's edge.
     EXPECT_EQ(terminal.cellsText(2, 1, 50), std::string(50, ' '));
-    EXPECT_EQ(terminal.cursorRow(), 1);
-    EXPECT_EQ(terminal.cursorColumn(), 32);
+    EXPECT_TRUE(terminal.waitForCursor(1, 32)) << terminal.cursorRow() << "," << terminal.cursorColumn();
 
     terminal.resize(80, 25);
     EXPECT_TRUE(terminal.waitUntil([&] { return snapshot(terminal) == before; })) << terminal.screenText();
@@ -86,8 +85,7 @@ TEST(Resize, TheProgramGoesOnInASmallWindow) {
     EXPECT_EQ(terminal.cellsText(1, 1, 34), std::string(phrasePrompt) + " Jezus ");
     EXPECT_EQ(terminal.rowText(15).substr(0, 18), "Brak ksiegi : Obj ");
     EXPECT_EQ(terminal.rowText(21).substr(0, 16), "Wersja skrocona.");
-    EXPECT_EQ(terminal.cursorRow(), 17);
-    EXPECT_EQ(terminal.cursorColumn(), 1);
+    EXPECT_TRUE(terminal.waitForCursor(17, 1)) << terminal.cursorRow() << "," << terminal.cursorColumn();
     terminal.type("\r");
     EXPECT_EQ(terminal.waitExit(), 0);
 }
@@ -105,8 +103,8 @@ TEST(Resize, StartedInASmallWindow) {
     terminal.type("Jezus");
     terminal.resize(100, 30);
     ASSERT_TRUE(terminal.waitForTextAt(1, 1, std::string(phrasePrompt) + " Jezus ")) << terminal.screenText();
-    EXPECT_EQ(terminal.rowText(21).substr(0, 19), "Wersja rozszerzona.");
-    EXPECT_EQ(terminal.cursorColumn(), 34);
+    EXPECT_TRUE(terminal.waitForTextAt(21, 1, "Wersja rozszerzona.")) << terminal.screenText();
+    EXPECT_TRUE(terminal.waitForCursor(1, 34)) << terminal.cursorRow() << "," << terminal.cursorColumn();
     terminal.type("\rwynik\r");
     ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
     terminal.type("\r");

@@ -46,8 +46,7 @@ TEST(StartScreen, ShowsEditionPromptAndFieldInTheirColours) {
                 }
             }
         }
-        EXPECT_EQ(terminal.cursorRow(), 1);
-        EXPECT_EQ(terminal.cursorColumn(), 29);
+        EXPECT_TRUE(terminal.waitForCursor(1, 29)) << terminal.cursorRow() << "," << terminal.cursorColumn();
     }
 }
 

@@ -313,6 +313,10 @@ bool TerminalHarness::waitForText(std::string_view text, std::chrono::millisecon
     return waitUntil([&] { return screenText().find(text) != std::string::npos; }, timeout);
 }
 
+bool TerminalHarness::waitForCursor(int row, int column, std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return cursorRow() == row && cursorColumn() == column; }, timeout);
+}
+
 bool TerminalHarness::waitForTextAt(int row, int column, std::string_view text, std::chrono::milliseconds timeout) {
     return waitUntil(
         [&] {

@@ -83,6 +83,11 @@ public:
     bool waitForText(std::string_view text, std::chrono::milliseconds timeout = defaultTimeout);
     bool waitForTextAt(int row, int column, std::string_view text,
                        std::chrono::milliseconds timeout = defaultTimeout);
+    // Waits until the cursor stands at row, column (1-based). A drawing may
+    // reach the harness in pieces, so the cursor is read only once it is
+    // where it should be: text seen on the screen does not yet mean that
+    // the drawing's final cursor move has arrived.
+    bool waitForCursor(int row, int column, std::chrono::milliseconds timeout = defaultTimeout);
 
     // Reads all remaining output until the program ends and returns its exit
     // status (128 + the signal number when a signal killed it); nullopt when
