@@ -54,7 +54,7 @@ public:
     // The tags of a record chunk: [tag][4-byte size][bytes], repeated.
     enum class Part : std::uint8_t { References = 1, Context = 2 };
 
-    static constexpr std::size_t chunkBytes = 256 * 1024;
+    static constexpr std::size_t chunkBytes = 128 * 1024;
     static constexpr std::size_t maxQueuedChunks = 2;
 
     // Starts the workers (workers >= 1) on the books of table, in order.
