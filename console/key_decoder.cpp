@@ -9,22 +9,10 @@ namespace {
 
 constexpr std::size_t maxParams = 16;  // longer CSI sequences are nobody's keys
 
-// The PC scan code of a letter key, by its place on the keyboard.
-std::optional<std::uint8_t> letterScan(std::uint8_t letter) {
-    if (letter >= 'A' && letter <= 'Z') letter = static_cast<std::uint8_t>(letter - 'A' + 'a');
-    constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    constexpr std::uint8_t firstScan[] = {Scan::AltQ, Scan::AltA, Scan::AltZ};
-    for (int r = 0; r < 3; ++r) {
-        auto at = rows[r].find(static_cast<char>(letter));
-        if (at != std::string_view::npos) return static_cast<std::uint8_t>(firstScan[r] + at);
-    }
-    return std::nullopt;
-}
-
 // The PC scan code that Alt gives with the key of a printable ASCII
 // character (shifted or not, US layout).
 std::optional<std::uint8_t> altScan(std::uint8_t character) {
-    if (auto scan = letterScan(character)) return scan;
+    if (std::uint8_t scan = letterScan(static_cast<char>(character))) return scan;
     if (character >= '1' && character <= '9') return static_cast<std::uint8_t>(Scan::Alt1 + character - '1');
     struct Mark {
         char plain, shifted;

@@ -2,7 +2,9 @@
 // Key codes as the PC keyboard delivers them. An extended key arrives as two
 // codes, 0 and then its scan code.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace Key {
 constexpr std::uint8_t Extended = 0;
@@ -27,3 +29,18 @@ constexpr std::uint8_t Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, E
                        PageDown = 81, Insert = 82, Delete = 83;
 constexpr std::uint8_t F11 = 133, F12 = 134;
 }  // namespace Scan
+
+// The scan code of a letter key (either case), by its place on the
+// keyboard; 0 for a character that is no letter.
+constexpr std::uint8_t letterScan(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    constexpr std::string_view keyRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    constexpr std::uint8_t firstScans[] = {Scan::AltQ, Scan::AltA, Scan::AltZ};
+    for (std::size_t r = 0; r < std::size(keyRows); ++r) {
+        std::size_t at = keyRows[r].find(letter);
+        if (at != std::string_view::npos) return static_cast<std::uint8_t>(firstScans[r] + at);
+    }
+    return 0;
+}
+static_assert(letterScan('A') == Scan::AltA && letterScan('l') == Scan::AltL && letterScan('X') == Scan::AltX &&
+              letterScan('1') == 0);

@@ -9,18 +9,6 @@
 
 namespace {
 
-// The scan code of Alt and a letter: the place of the letter's key on the keyboard.
-constexpr std::uint8_t altScanOf(char letter) {
-    constexpr std::string_view keyRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    constexpr std::uint8_t firstScans[] = {Scan::AltQ, Scan::AltA, Scan::AltZ};
-    for (std::size_t r = 0; r < std::size(keyRows); ++r) {
-        std::size_t at = keyRows[r].find(letter);
-        if (at != std::string_view::npos) return static_cast<std::uint8_t>(firstScans[r] + at);
-    }
-    return 0;
-}
-static_assert(altScanOf('A') == Scan::AltA && altScanOf('L') == Scan::AltL && altScanOf('X') == Scan::AltX);
-
 // Capitals: Ctrl and the letter arrive as the letter's control code.
 std::uint8_t ctrlLetter(std::uint8_t key) {
     for (const PolishLetter& p : polishLetters) {
@@ -33,7 +21,7 @@ std::uint8_t ctrlLetter(std::uint8_t key) {
 // code; 0 when the scan code types none of them.
 std::uint8_t altLetter(std::uint8_t scan) {
     for (const PolishLetter& p : polishLetters) {
-        if (scan == altScanOf(p.key)) return p.lower;
+        if (scan == letterScan(p.key)) return p.lower;
     }
     return Key::Extended;
 }
