@@ -2,36 +2,11 @@
 
 #include <iconv.h>
 
-#include <cctype>
-
 #include "common/code_page.h"
 #include "console/terminal_render.h"
 
-namespace {
-
-std::string folded(std::string_view name) {
-    std::string out;
-    for (char c : name)
-        if (c != '-' && c != '_') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// The one Unicode character that a UTF-8 string holds, if it holds exactly one.
-std::optional<char32_t> singleCharacter(std::string_view utf8) {
-    if (utf8.empty()) return std::nullopt;
-    auto lead = static_cast<unsigned char>(utf8[0]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (utf8.size() != length) return std::nullopt;
-    if (length == 1) return lead;
-    char32_t c = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-    return c;
-}
-
-}  // namespace
-
 std::string terminalCharacterSet(std::string_view codeset) {
-    const std::string name = folded(codeset);
+    const std::string name = foldedCodeset(codeset);
     static constexpr std::string_view asciiNames[] = {"", "ansix3.41968", "ascii", "usascii", "iso646us"};
     for (std::string_view ascii : asciiNames)
         if (name == ascii) return "UTF-8";
@@ -53,9 +28,9 @@ KeyDecoder::HighByteTable makeKeyTable(std::string_view codeset) {
         // A byte that is no whole character (the lead byte of a multi-byte
         // set) fails here and types nothing.
         if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) continue;
-        auto c = singleCharacter(std::string_view(out, static_cast<std::size_t>(outPtr - out)));
-        if (!c) continue;
-        if (auto code = unicodeToCp852(*c)) table[b - 0x80] = *code;
+        // One character that code page 852 has: one byte of it.
+        auto code = utf8ToCp852(std::string_view(out, static_cast<std::size_t>(outPtr - out)));
+        if (code && code->size() == 1) table[b - 0x80] = static_cast<std::uint8_t>((*code)[0]);
     }
     iconv_close(cd);
     return table;

@@ -61,12 +61,14 @@ bool redrawGap(std::string& out, const TerminalView& view, const GlyphTable& gly
 
 }  // namespace
 
-bool isUtf8Codeset(std::string_view codeset) {
+std::string foldedCodeset(std::string_view codeset) {
     std::string name;
     for (char c : codeset)
         if (c != '-' && c != '_') name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name == "utf8";
+    return name;
 }
+
+bool isUtf8Codeset(std::string_view codeset) { return foldedCodeset(codeset) == "utf8"; }
 
 GlyphTable makeGlyphTable(std::string_view codeset) {
     GlyphTable table;

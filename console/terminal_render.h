@@ -17,6 +17,8 @@ using GlyphTable = std::array<std::string, 256>;
 
 // True for "UTF-8" however it is spelled ("utf8", "UTF8").
 bool isUtf8Codeset(std::string_view codeset);
+// A character set's name as compared: lower case, without '-' and '_'.
+std::string foldedCodeset(std::string_view codeset);
 
 // The table for a character set as nl_langinfo(CODESET) names it. UTF-8 is
 // built directly; any other set through iconv, with '?' for a character the
