@@ -33,8 +33,7 @@ void TerminalOutput::resized(const ScreenBuffer& screen) {
     readWindowSize();
     // The terminal may have moved, cut or kept the old cells in any way:
     // nothing of what it shows is known any more.
-    owed_ += TerminalView::clearBytes;
-    view_.cleared();
+    clear();
     draw(screen);
 }
 
