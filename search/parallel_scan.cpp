@@ -178,13 +178,13 @@ void ParallelScan::work() {
 void ParallelScan::scanOne(std::size_t k) {
     const Text bookPath = concat({table_[k], ".txt"});
     try {
-        const DosError found = files_.findFile(bookPath);
-        if (meansMissing(found)) return setStart(k, Start::Missing, nullptr);
+        bool present = false;
         try {
-            check(found, "find " + bookPath.str());
+            present = fileExists(files_, bookPath);
         } catch (...) {
             return setStart(k, Start::FindFailed, std::current_exception());
         }
+        if (!present) return setStart(k, Start::Missing, nullptr);
         setStart(k, Start::Present, nullptr);
 
         Record record(*this, k);
@@ -195,9 +195,8 @@ void ParallelScan::scanOne(std::size_t k) {
             context.emplace(std::make_unique<RecordSink>(record, Part::Context), "", writerBytes);
         std::exception_ptr failure;
         try {
-            std::unique_ptr<ByteSource> source;
-            check(files_.openRead(bookPath, source), "open " + bookPath.str());
-            FileReader book(std::make_unique<StoppableSource>(std::move(source), stopping_), bookPath.str());
+            FileReader book(std::make_unique<StoppableSource>(openForReading(files_, bookPath), stopping_),
+                            bookPath.str());
             ScanState state;
             state.phrase = request_.phrase;
             state.chapterMarker = request_.chapterMarker;

@@ -171,7 +171,7 @@ SearchDriver::ResultName SearchDriver::askResultName(LineEditor& editor) {
         console_.gotoXY(1, 2);
         console_.write("Podaj nazwe pliku wynikowego : ");
         name.outName = editor.editField(32, 2, 8, Text());
-        exists = fileExists(referencePath(name.outName));
+        exists = fileExists(files_, referencePath(name.outName));
         if (!exists) continue;
         console_.gotoXY(1, 3);
         console_.writeLine("Taki plik juz istnieje. ");
@@ -224,14 +224,12 @@ void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
 // scanned and closed.
 void SearchDriver::searchBook(const BookName& name, ScanState& state, ResultFiles& results) {
     const Text bookPath = concat({name, ".txt"});
-    if (!fileExists(bookPath)) return showMissingBook(name);
+    if (!fileExists(files_, bookPath)) return showMissingBook(name);
     if (results.context) results.context->verses.startBook();
     state.bookName = name;
     showBookStatus(name);
 
-    std::unique_ptr<ByteSource> source;
-    check(files_.openRead(bookPath, source), "open " + bookPath.str());
-    FileReader book(std::move(source), bookPath.str());
+    FileReader book(openForReading(files_, bookPath), bookPath.str());
     scanEditionBook(state, book, results.references->list, results.context ? &results.context->verses : nullptr);
     book.close();
 }
@@ -277,9 +275,3 @@ void SearchDriver::showSummary(const ScanState& state) {
     console_.readLine();
 }
 
-bool SearchDriver::fileExists(const Text& dosPath) {
-    const DosError error = files_.findFile(dosPath);
-    if (meansMissing(error)) return false;
-    check(error, "find " + dosPath.str());
-    return true;
-}

@@ -49,9 +49,6 @@ private:
     void showBookStatus(const BookName& name);
     void showSummary(const ScanState& state);
 
-    // The existence test: false when the file is missing; throws DosFailure
-    // when the test itself fails.
-    bool fileExists(const Text& dosPath);
     // The one error stop; returns the exit status.
     int stop(const DosFailure& failure);
 
