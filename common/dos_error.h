@@ -2,6 +2,8 @@
 // Error numbers as DOS reports them, and the stop that ends the program on one.
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 enum class DosError : int {
     None = 0,
@@ -30,7 +32,13 @@ struct DosFailure {
 // has been seen; the driver ends the run with status 255.
 struct BreakRequested {};
 
-// Throws DosFailure unless error is None.
-inline void check(DosError error, const std::string& place) {
-    if (error != DosError::None) throw DosFailure{error, place};
+// Throws DosFailure unless error is None; its place is the operation, a
+// space and the file, put together only then: reads and writes call this
+// once per block.
+inline void check(DosError error, std::string_view operation, std::string_view file) {
+    if (error == DosError::None) return;
+    std::string place(operation);
+    place += ' ';
+    place += file;
+    throw DosFailure{error, std::move(place)};
 }

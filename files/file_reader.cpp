@@ -11,7 +11,7 @@ FileReader::FileReader(std::unique_ptr<ByteSource> source, std::string place, st
 std::uint8_t FileReader::refill() {
     if (atEnd_) return endOfText;
     std::size_t got = 0;
-    check(source_->read(buffer_.data(), buffer_.size(), got), "read " + place_);
+    check(source_->read(buffer_.data(), buffer_.size(), got), "read", place_);
     pos_ = 0;
     end_ = got;
     if (got == 0) {
@@ -25,5 +25,5 @@ void FileReader::close() {
     if (!source_) return;
     DosError error = source_->close();
     source_.reset();
-    check(error, "close " + place_);
+    check(error, "close", place_);
 }

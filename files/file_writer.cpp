@@ -13,7 +13,7 @@ FileWriter::~FileWriter() {
     if (sink_) (void)sink_->close();  // unflushed output is dropped on purpose
 }
 
-void FileWriter::begin() { check(sink_->begin(), "open " + place_); }
+void FileWriter::begin() { check(sink_->begin(), "open", place_); }
 
 void FileWriter::writeAcrossFlushes(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -29,8 +29,7 @@ void FileWriter::flush() {
     if (used_ == 0) return;
     std::size_t n = used_;
     used_ = 0;
-    // The report's text is made only on a failure: a flush may come once a verse.
-    if (const DosError error = sink_->write(buffer_.data(), n); error != DosError::None) check(error, "write " + place_);
+    check(sink_->write(buffer_.data(), n), "write", place_);
 }
 
 void FileWriter::close() {
@@ -38,5 +37,5 @@ void FileWriter::close() {
     flush();
     DosError error = sink_->close();
     sink_.reset();
-    check(error, "close " + place_);
+    check(error, "close", place_);
 }

@@ -5,13 +5,13 @@
 bool fileExists(FileServices& files, const Text& dosPath) {
     const DosError error = files.findFile(dosPath);
     if (meansMissing(error)) return false;
-    check(error, "find " + dosPath.str());
+    check(error, "find", dosPath.str());
     return true;
 }
 
 std::unique_ptr<ByteSource> openForReading(FileServices& files, const Text& dosPath) {
     std::unique_ptr<ByteSource> source;
-    check(files.openRead(dosPath, source), "open " + dosPath.str());
+    check(files.openRead(dosPath, source), "open", dosPath.str());
     return source;
 }
 

@@ -58,9 +58,9 @@ Text contextPath(const Text& outName) { return concat({contextDir, outName, ".wr
 std::unique_ptr<ByteSink> openSink(FileServices& files, const Text& path, char answer) {
     std::unique_ptr<ByteSink> sink;
     if (isAppend(answer))
-        check(files.openAppend(path, sink), "append " + path.str());
+        check(files.openAppend(path, sink), "append", path.str());
     else
-        check(files.create(path, sink), "create " + path.str());
+        check(files.create(path, sink), "create", path.str());
     return sink;
 }
 
