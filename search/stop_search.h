@@ -100,6 +100,16 @@ inline std::size_t findStopAvx2(const std::uint8_t* p, std::size_t n, const Stop
 
 #endif
 
+// The search at a level chosen at run time (one the processor runs).
+inline std::size_t findStopAt(SimdLevel level, const std::uint8_t* p, std::size_t n, const StopSet& stops) {
+    switch (level) {
+        case SimdLevel::Avx2: return findStopAvx2(p, n, stops);
+        case SimdLevel::Sse2: return findStopSse2(p, n, stops);
+        case SimdLevel::Table: break;
+    }
+    return findStopTable(p, n, stops);
+}
+
 // The best level this processor and build can run.
 SimdLevel bestSimdLevel();
 // The level the scanner uses: bestSimdLevel() unless set otherwise.

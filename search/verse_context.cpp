@@ -31,9 +31,10 @@ void VerseContext::startBook() { lineIndex_ = 1; }
 void VerseContext::stepRun(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* p = bytes.data();
     const std::size_t n = bytes.size();
+    const SimdLevel level = simdLevel();
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t end = i + findCaptureStop(p + i, n - i);
+        const std::size_t end = i + findStopAt(level, p + i, n - i, captureStops_);
         if (capture_) append(std::string_view(reinterpret_cast<const char*>(p) + i, end - i));
         if (end == n) break;
         // The search also stops at digits, which are appended like any byte.
@@ -44,15 +45,6 @@ void VerseContext::stepRun(std::span<const std::uint8_t> bytes) {
         }
         i = end + 1;
     }
-}
-
-std::size_t VerseContext::findCaptureStop(const std::uint8_t* p, std::size_t n) const {
-    switch (simdLevel()) {
-        case SimdLevel::Avx2: return findStopAvx2(p, n, captureStops_);
-        case SimdLevel::Sse2: return findStopSse2(p, n, captureStops_);
-        case SimdLevel::Table: break;
-    }
-    return findStopTable(p, n, captureStops_);
 }
 
 void VerseContext::applyDeferred() {

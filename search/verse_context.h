@@ -96,8 +96,6 @@ private:
     void stepMain(std::uint8_t ch);
     void stepMarker(std::uint8_t ch);
     void stepRun(std::span<const std::uint8_t> bytes);
-    // The offset of the next byte of captureChanges (or digit) in p[0..n), or n.
-    std::size_t findCaptureStop(const std::uint8_t* p, std::size_t n) const;
     // Applies the deferred bytes in their order, each in the form it was read.
     void applyDeferred();
 

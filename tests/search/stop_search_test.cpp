@@ -17,15 +17,6 @@
 
 namespace {
 
-std::size_t findAt(SimdLevel level, const std::uint8_t* p, std::size_t n, const StopSet& stops) {
-    switch (level) {
-        case SimdLevel::Avx2: return findStopAvx2(p, n, stops);
-        case SimdLevel::Sse2: return findStopSse2(p, n, stops);
-        case SimdLevel::Table: break;
-    }
-    return findStopTable(p, n, stops);
-}
-
 // The sets the scanner uses, for a phrase starting plain, with a stop byte,
 // with a byte of high nibble 8..15, and the empty phrase.
 std::vector<StopSet> scannerSets() {
@@ -69,7 +60,7 @@ TEST(StopSearchTest, EveryLevelFindsWhatTheTableFinds) {
                         bytes[at] = static_cast<std::uint8_t>(b);
                         if (at + 5 < length) bytes[at + 5] = '0';
                         const std::size_t expected = findStopTable(bytes.data(), length, stops);
-                        const std::size_t found = findAt(level, bytes.data(), length, stops);
+                        const std::size_t found = findStopAt(level, bytes.data(), length, stops);
                         if (found != expected) {
                             ADD_FAILURE() << "byte " << b << " at " << at << " of " << length << ": found " << found
                                           << ", table " << expected;
@@ -79,7 +70,7 @@ TEST(StopSearchTest, EveryLevelFindsWhatTheTableFinds) {
                 }
                 // Nothing to find: the whole length.
                 std::vector<std::uint8_t> none(length, plainByte);
-                EXPECT_EQ(findAt(level, none.data(), length, stops), length);
+                EXPECT_EQ(findStopAt(level, none.data(), length, stops), length);
             }
         }
     }
