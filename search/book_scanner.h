@@ -46,6 +46,50 @@ StopSet stopSet(const Text& phrase) {
     return StopSet(std::span<const std::uint8_t>(bytes.data(), count));
 }
 
+// The reader's buffered bytes as two pointers, kept in registers for the
+// whole scan of a book: the scan state's stores (bytes, which may alias any
+// object) would otherwise make every read reload the reader's position.
+class Cursor {
+public:
+    explicit Cursor(FileReader& book) : book_(book) { load(); }
+    ~Cursor() { sync(); }
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    std::uint8_t next() {
+        if (p_ != end_) return *p_++;
+        return refill();
+    }
+    std::span<const std::uint8_t> buffered() const { return {p_, static_cast<std::size_t>(end_ - p_)}; }
+    void advance(std::size_t count) { p_ += count; }
+    bool exhausted() {
+        sync();
+        return book_.exhausted();
+    }
+
+private:
+    void load() {
+        const std::span<const std::uint8_t> bytes = book_.buffered();
+        start_ = p_ = bytes.data();
+        end_ = bytes.data() + bytes.size();
+    }
+    void sync() {
+        book_.advance(static_cast<std::size_t>(p_ - start_));
+        start_ = p_;
+    }
+    [[gnu::noinline]] std::uint8_t refill() {
+        sync();
+        const std::uint8_t ch = book_.next();
+        load();
+        return ch;
+    }
+
+    FileReader& book_;
+    const std::uint8_t* start_ = nullptr;  // where the reader's position stands
+    const std::uint8_t* p_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+};
+
 template <SimdLevel Level>
 inline std::size_t findStop(const std::uint8_t* p, std::size_t n, const StopSet& stops) {
     if constexpr (Level == SimdLevel::Avx2) {
@@ -60,7 +104,7 @@ inline std::size_t findStop(const std::uint8_t* p, std::size_t n, const StopSet&
 // At an attempt start: takes the buffered bytes up to the next stop byte,
 // leaving the state as the main step would after failing on each of them.
 template <SimdLevel Level, class Context>
-inline void skipPlain(ScanState& s, FileReader& book, const StopSet& stops, Context& context) {
+inline void skipPlain(ScanState& s, Cursor& book, const StopSet& stops, Context& context) {
     const std::span<const std::uint8_t> bytes = book.buffered();
     const std::size_t i = findStop<Level>(bytes.data(), bytes.size(), stops);
     if (i == 0) return;
@@ -70,7 +114,7 @@ inline void skipPlain(ScanState& s, FileReader& book, const StopSet& stops, Cont
     book.advance(i);
 }
 
-inline std::uint8_t readDigitTest(ScanState& s, FileReader& book) {
+inline std::uint8_t readDigitTest(ScanState& s, Cursor& book) {
     s.ch = book.next();
     s.notDigit = isDigit(s.ch) ? 0 : 1;
     return s.ch;
@@ -79,12 +123,12 @@ inline std::uint8_t readDigitTest(ScanState& s, FileReader& book) {
 // Entered with ch = 'R' from the main step. Leaves ch at the byte that broke
 // the marker, or after a complete heading at the last byte of its number.
 template <class Context>
-inline void markerStep(ScanState& s, FileReader& book, Context& context) {
+inline void markerStep(ScanState& s, Cursor& book, Context& context) {
     do {
         ++s.markerPos;
         // A byte that does not match the phrase is passed over here, not failed.
         if (s.phrase.at1(s.phrasePos) == s.ch) {
-            s.matched.push_back(static_cast<char>(s.ch));
+            s.countMatched();
             ++s.phrasePos;
         }
         s.ch = book.next();
@@ -112,7 +156,7 @@ inline void markerStep(ScanState& s, FileReader& book, Context& context) {
 // Entered with ch a digit from the main step; leaves ch at the non-digit
 // that ends the number. The other digits are neither captured nor matched.
 template <class Context>
-inline void verseNumber(ScanState& s, FileReader& book, Context& context) {
+inline void verseNumber(ScanState& s, Cursor& book, Context& context) {
     context.verseBoundary(s);
     s.verse.clear();
     s.refCurrent = false;
@@ -125,7 +169,7 @@ inline void matchStep(ScanState& s) {
     s.mismatch = false;
     if (s.phrase.at1(s.phrasePos) == s.ch) {
         ++s.phrasePos;
-        s.matched.push_back(static_cast<char>(s.ch));
+        s.countMatched();
     } else {
         s.mismatch = true;
     }
@@ -136,8 +180,9 @@ inline void matchStep(ScanState& s) {
 namespace scanner_detail {
 
 template <SimdLevel Level, class Context>
-inline void scanAt(ScanState& state, FileReader& book, ReferenceList& list, Context& context) {
+inline void scanAt(ScanState& state, FileReader& reader, ReferenceList& list, Context& context) {
     ScanState& s = state;
+    Cursor book(reader);
     s.chapter.clear();
     s.verse.clear();
     s.refCurrent = false;  // and the book name may have changed
@@ -150,7 +195,7 @@ inline void scanAt(ScanState& state, FileReader& book, ReferenceList& list, Cont
         // Attempt start.
         s.mismatch = false;
         s.markerPos = 1;
-        s.matched.clear();
+        s.matchedLength = 0;
         s.phrasePos = 1;
         if (canSkip) skipPlain<Level>(s, book, stops, context);
 
@@ -170,7 +215,7 @@ inline void scanAt(ScanState& state, FileReader& book, ReferenceList& list, Cont
             matchStep(s);
         } while (!s.mismatch && s.phrasePos != phraseEnd);
 
-        if (s.matched == s.phrase) list.addReference(s);
+        if (s.matchedLength == s.phrase.size()) list.addReference(s);
         // The failing byte is consumed: the next attempt starts after it.
         if (s.ch == FileReader::endOfText) break;
     }

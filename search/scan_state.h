@@ -9,7 +9,9 @@
 struct ScanState {
     std::uint8_t ch = 0;            // the character read last
     Text phrase;                    // the search phrase, set once by the driver
-    Text matched;                   // what the current attempt has matched so far
+    // How many bytes of phrase the current attempt has matched, at most 255:
+    // what it matched is always phrase's beginning, so this tells it all.
+    std::uint8_t matchedLength = 0;
     std::uint8_t phrasePos = 1;     // 1-based position in phrase of the next character to match
     bool mismatch = false;          // the current attempt (or marker scan) failed
     std::uint8_t markerPos = 1;     // 1-based position in chapterMarker
@@ -26,6 +28,10 @@ struct ScanState {
     // refCurrent is cleared by whatever changes one of the three.
     BoundedString<18> ref;
     bool refCurrent = false;
+
+    void countMatched() {
+        if (matchedLength < Text::capacity) ++matchedLength;
+    }
 };
 
 // A digit is a byte strictly between '/' and ':'.
