@@ -23,10 +23,10 @@ namespace {
 constexpr unsigned maxWorkers = 8;
 constexpr auto spinTime = std::chrono::microseconds(200);
 // A worker's writers hand their bytes to the record in parts of at most this.
-// The references' writer is given only whole references, and its parts are
-// whole buffers or what the last one holds: so each part holds whole ones.
+// The references' writer is given only whole runs, and its parts are whole
+// buffers or what the last one holds: so each part holds whole ones.
 constexpr std::size_t writerBytes = 16 * 1024;
-constexpr std::size_t referenceWriterBytes = 1024 * VerseRef::capacity;
+constexpr std::size_t referenceWriterBytes = 1024 * ReferenceList::runBytes;
 constexpr std::size_t partHeader = 5;
 
 // Thrown in a worker when the scan is stopped; never leaves the worker.
@@ -42,10 +42,10 @@ int defaultScanWorkers() {
 
 class ParallelScan::Record {
 public:
-    Record(ParallelScan& scan, std::size_t k) : scan_(scan), k_(k) { chunk_.reserve(chunkBytes); }
+    Record(ParallelScan& scan, std::size_t k) : scan_(scan), k_(k) { chunk_.reserve(scan_.limits_.chunkBytes); }
 
     void append(Part part, const std::uint8_t* bytes, std::size_t size) {
-        if (!chunk_.empty() && chunk_.size() + partHeader + size > chunkBytes) handOver();
+        if (!chunk_.empty() && chunk_.size() + partHeader + size > scan_.limits_.chunkBytes) handOver();
         const auto n = static_cast<std::uint32_t>(size);
         const auto* sizeBytes = reinterpret_cast<const std::uint8_t*>(&n);
         chunk_.push_back(static_cast<std::uint8_t>(part));
@@ -56,7 +56,7 @@ public:
         if (chunk_.empty()) return;
         scan_.put(k_, std::move(chunk_));
         chunk_ = {};
-        chunk_.reserve(chunkBytes);
+        chunk_.reserve(scan_.limits_.chunkBytes);
     }
 
 private:
@@ -107,37 +107,44 @@ public:
     static constexpr bool active = true;
     static constexpr auto reactsTo = VerseContext::reactsTo;
 
-    OrderedContext(VerseContext& verses, FileWriter& references, FileWriter& context)
-        : verses_(verses), references_(references), context_(context) {}
+    OrderedContext(VerseContext& verses, ReferenceList& list, FileWriter& references, FileWriter& context)
+        : verses_(verses), list_(list), references_(references), context_(context) {}
 
     void captureMain(std::uint8_t ch) { verses_.captureMain(ch); }
     void capturePlain(std::span<const std::uint8_t> bytes) { verses_.capturePlain(bytes); }
     void captureMarker(std::uint8_t ch) { verses_.captureMarker(ch); }
     void verseBoundary(ScanState& state) {
         const bool record = state.pending;
-        if (record) references_.flush();
+        if (record) handOverReferences();
         verses_.verseBoundary(state);
         if (record) context_.flush();
     }
     void endOfBook(ScanState& state) {
         const bool record = state.pending;
-        if (record) references_.flush();
+        if (record) handOverReferences();
         verses_.endOfBook(state);
         if (record) context_.flush();
     }
 
 private:
+    void handOverReferences() {
+        list_.endRun();
+        references_.flush();
+    }
+
     VerseContext& verses_;
+    ReferenceList& list_;
     FileWriter& references_;
     FileWriter& context_;
 };
 
 }  // namespace
 
-ParallelScan::ParallelScan(const BookTable& table, Request request, FileServices& files, int workers)
+ParallelScan::ParallelScan(const BookTable& table, Request request, FileServices& files, int workers, Limits limits)
     : table_(table),
       request_(std::move(request)),
       files_(files),
+      limits_(limits),
       windowSize_(static_cast<std::size_t>(std::max(workers, 1)) + 2),
       books_(table.size()) {
     try {
@@ -154,8 +161,8 @@ void ParallelScan::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        for (Book& book : books_) book.room.notify_all();
     }
+    room_.notify_all();
     window_.notify_all();
     ready_.notify_all();
     for (std::thread& worker : workers_)
@@ -189,7 +196,7 @@ void ParallelScan::scanOne(std::size_t k) {
 
         Record record(*this, k);
         FileWriter references(std::make_unique<RecordSink>(record, Part::References), "", referenceWriterBytes);
-        ReferenceList list(references, ReferenceList::Layout::Bare);
+        ReferenceList list(references, ReferenceList::Layout::Runs);
         std::optional<FileWriter> context;
         if (request_.withContext)
             context.emplace(std::make_unique<RecordSink>(record, Part::Context), "", writerBytes);
@@ -203,7 +210,7 @@ void ParallelScan::scanOne(std::size_t k) {
             state.bookName = table_[k];
             if (context) {
                 VerseContext verses(*context);
-                OrderedContext ordered(verses, references, *context);
+                OrderedContext ordered(verses, list, references, *context);
                 verses.startBook();
                 scanBook(state, book, list, ordered);
             } else {
@@ -217,6 +224,7 @@ void ParallelScan::scanOne(std::size_t k) {
             // the calling thread writes it before it reports the failure.
             failure = std::current_exception();
         }
+        list.endRun();
         references.flush();
         if (context) context->flush();
         record.handOver();
@@ -249,14 +257,19 @@ void ParallelScan::setStart(std::size_t k, Start start, std::exception_ptr failu
 void ParallelScan::put(std::size_t k, std::vector<std::uint8_t>&& chunk) {
     std::unique_lock lock(mutex_);
     Book& book = books_[k];
-    const auto hasRoom = [&] { return stopping_ || book.chunks.size() < maxQueuedChunks; };
+    // The book being taken always has room of its own, so the calling thread
+    // never waits for a worker that waits for the calling thread.
+    const auto hasRoom = [&] {
+        return stopping_ || queued_ < limits_.poolChunks || (k == finished_ && book.chunks.size() < limits_.ownChunks);
+    };
     if (!hasRoom()) {
-        book.workerWaits = true;
-        book.room.wait(lock, hasRoom);
-        book.workerWaits = false;
+        ++workersWaiting_;
+        room_.wait(lock, hasRoom);
+        --workersWaiting_;
     }
     if (stopping_) throw Abandoned{};
     book.chunks.push_back(std::move(chunk));
+    ++queued_;
     wakeCaller(k);
 }
 
@@ -305,7 +318,8 @@ bool ParallelScan::take(std::size_t k, std::vector<std::uint8_t>& chunk) {
     if (book.chunks.empty()) return false;
     chunk = std::move(book.chunks.front());
     book.chunks.pop_front();
-    if (book.workerWaits) book.room.notify_one();
+    --queued_;
+    if (workersWaiting_ != 0) room_.notify_all();
     return true;
 }
 
@@ -322,9 +336,12 @@ void ParallelScan::finish(std::size_t k) {
     {
         std::lock_guard lock(mutex_);
         Book& book = books_[k];
+        queued_ -= book.chunks.size();
         book.chunks.clear();
         book.failure = nullptr;
         finished_ = k + 1;
+        // The next book's worker may have waited for room it now has.
+        if (workersWaiting_ != 0) room_.notify_all();
     }
     window_.notify_one();
 }
@@ -338,8 +355,12 @@ void ParallelScan::replay(const std::vector<std::uint8_t>& chunk, ScanState& sta
         std::memcpy(&size, chunk.data() + at + 1, sizeof size);
         const char* bytes = reinterpret_cast<const char*>(chunk.data() + at + partHeader);
         if (part == Part::References) {
-            assert(size % VerseRef::capacity == 0);
-            for (std::uint32_t i = 0; i < size; i += VerseRef::capacity) list.place(state, bytes + i);
+            assert(size % ReferenceList::runBytes == 0);
+            for (std::uint32_t i = 0; i < size; i += ReferenceList::runBytes) {
+                std::uint32_t count = 0;
+                std::memcpy(&count, bytes + i, sizeof count);
+                list.placeRun(state, bytes + i + sizeof count, count);
+            }
         } else if (context) {
             context->write(std::string_view(bytes, size));
         }

@@ -4,7 +4,7 @@
 //
 // A worker does everything a book's turn does to its file (the existence
 // test, the open, the reads, the close) and scans it into a bounded record
-// of what it would write: the bare 18-byte references of the hits and the
+// of what it would write: the hits, one run for each verse (ReferenceList::Layout::Runs), and the
 // context file's verse records, in the order the scan produced them. The
 // calling thread alone touches the console and the result files: it replays
 // each book's record through the one ReferenceList and the one context
@@ -12,9 +12,11 @@
 // scan of one book after another. A failure found in a book is handed over
 // at the point of that book's record where it struck.
 //
-// Memory is bounded: at most `window` books are under way (started and not
-// yet taken), and each holds at most maxQueuedChunks chunks; a worker whose
-// book's record is full waits until the calling thread takes from it.
+// Memory is bounded (see Limits): at most workers + 2 books are under way
+// (started and not yet taken), and together they hold at most poolChunks
+// chunks, besides up to ownChunks of the book the calling thread takes from;
+// a worker that finds no room waits until the calling thread takes a chunk or
+// moves on to the next book.
 
 #include <atomic>
 #include <condition_variable>
@@ -38,6 +40,13 @@ class ReferenceList;
 // single core.
 int defaultScanWorkers();
 
+// What a parallel scan may hold in memory; small values are for tests.
+struct ParallelScanLimits {
+    std::size_t chunkBytes = 128 * 1024;  // a chunk is handed over once it holds this much
+    std::size_t poolChunks = 40;          // queued chunks of all books together
+    std::size_t ownChunks = 2;            // the book being taken may queue these beyond the pool
+};
+
 class ParallelScan {
 public:
     // What every book's scan shares: the phrase, the chapter marker, and
@@ -54,11 +63,10 @@ public:
     // The tags of a record chunk: [tag][4-byte size][bytes], repeated.
     enum class Part : std::uint8_t { References = 1, Context = 2 };
 
-    static constexpr std::size_t chunkBytes = 128 * 1024;
-    static constexpr std::size_t maxQueuedChunks = 2;
+    using Limits = ParallelScanLimits;
 
     // Starts the workers (workers >= 1) on the books of table, in order.
-    ParallelScan(const BookTable& table, Request request, FileServices& files, int workers);
+    ParallelScan(const BookTable& table, Request request, FileServices& files, int workers, Limits limits = {});
     // Stops the workers and waits for them: books not yet taken are dropped.
     ~ParallelScan();
     ParallelScan(const ParallelScan&) = delete;
@@ -93,17 +101,13 @@ private:
         bool complete = false;    // the worker put its last chunk
         std::exception_ptr failure;
         std::deque<std::vector<std::uint8_t>> chunks;
-        // The book's worker waits here for room in the record; only then is
-        // it woken, so that a taken chunk wakes no other thread.
-        std::condition_variable room;
-        bool workerWaits = false;
     };
     static constexpr std::size_t nobody = static_cast<std::size_t>(-1);
 
     void stop();
     void work();
     void scanOne(std::size_t k);
-    // Worker side, under the lock: waits for room in book k's record. Throws
+    // Worker side: waits for room for a chunk of book k's record. Throws
     // Abandoned when the scan is stopped.
     void put(std::size_t k, std::vector<std::uint8_t>&& chunk);
     void setStart(std::size_t k, Start start, std::exception_ptr failure);
@@ -116,6 +120,7 @@ private:
     const BookTable& table_;
     const Request request_;
     FileServices& files_;
+    const Limits limits_;
     const std::size_t windowSize_;
 
     std::mutex mutex_;
@@ -123,6 +128,9 @@ private:
     std::size_t waitingFor_ = nobody;  // the book the calling thread waits for
     std::atomic<std::uint64_t> news_{0};  // counts wakeCaller(): the calling thread watches it
     std::condition_variable window_;  // workers wait for room in the window
+    std::condition_variable room_;    // workers wait for room for a chunk
+    std::size_t queued_ = 0;          // chunks put and not yet taken, all books
+    std::size_t workersWaiting_ = 0;  // workers waiting on room_
     std::vector<Book> books_;
     std::size_t next_ = 0;       // the next book a worker takes
     std::size_t finished_ = 0;   // books the calling thread is done with

@@ -2,6 +2,7 @@
 // The reference list file: one block per run, the phrase and then the
 // references of the hits, 18 bytes each, four to a line.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -10,13 +11,15 @@
 
 class ReferenceList {
 public:
-    // Lines: the file's layout. Bare: each hit's 18-byte reference alone, with
-    // nothing counted, for a later place() in the order of the run (the books
-    // scanned side by side).
-    enum class Layout { Lines, Bare };
+    // Lines: the file's layout. Runs: nothing is counted or placed; the hits
+    // of each verse are written as one run (runBytes: a 4-byte count, then
+    // the verse's 18-byte reference) for a later placeRun() in the order of
+    // the run (the books scanned side by side).
+    enum class Layout { Lines, Runs };
+    static constexpr std::size_t runBytes = 4 + VerseRef::capacity;
 
     explicit ReferenceList(FileWriter& file, Layout layout = Layout::Lines)
-        : file_(file), bare_(layout == Layout::Bare) {}
+        : file_(file), runs_(layout == Layout::Runs) {}
 
     // The phrase and CR LF.
     void beginBlock(const Text& phrase);
@@ -24,12 +27,25 @@ public:
     // the verse as holding a hit. Inline: it runs once per hit.
     void addReference(ScanState& state) {
         state.pending = true;
-        if (bare_) {
-            file_.write(std::string_view(currentVerseRef(state).data(), VerseRef::capacity));
+        if (runs_) {
+            // refCurrent stays set for as long as the reference does not change.
+            if (runCount_ != 0 && state.refCurrent) {
+                ++runCount_;
+                return;
+            }
+            endRun();
+            runRef_ = currentVerseRef(state);
+            runCount_ = 1;
             return;
         }
         place(state, currentVerseRef(state).data());
     }
+    // Runs: writes the run under way, if any, so that what follows in the
+    // file comes after it.
+    void endRun();
+    // count hits of one reference (18 bytes at ref): the same as count
+    // calls of place(), with whole lines written at once.
+    void placeRun(ScanState& state, const char* ref, std::uint32_t count);
     // One hit's reference (exactly 18 bytes at ref) on the current line:
     // counts it in total and perLine, and ends the line after the fourth.
     void place(ScanState& state, const char* ref) {
@@ -49,5 +65,7 @@ private:
     static constexpr std::int16_t referencesPerLine = 4;
 
     FileWriter& file_;
-    bool bare_;
+    bool runs_;
+    VerseRef runRef_;
+    std::uint32_t runCount_ = 0;
 };

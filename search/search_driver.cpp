@@ -89,11 +89,13 @@ struct SearchDriver::ResultFiles {
     std::unique_ptr<ContextOutput> context;  // null in the short edition
 };
 
-SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files, int scanWorkers)
+SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files, int scanWorkers,
+                           ParallelScan::Limits limits)
     : profile_(edition == Edition::Extended ? extendedProfile : shortProfile),
       console_(console),
       files_(files),
-      scanWorkers_(scanWorkers) {}
+      scanWorkers_(scanWorkers),
+      limits_(limits) {}
 
 int SearchDriver::run() {
     try {
@@ -215,7 +217,7 @@ void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
         return;
     }
     ParallelScan::Request request{state.phrase, state.chapterMarker, results.context != nullptr};
-    ParallelScan scan(books, std::move(request), files_, scanWorkers_);
+    ParallelScan scan(books, std::move(request), files_, scanWorkers_, limits_);
     for (std::size_t k = 0; k < books.size(); ++k) commitBook(scan, k, books[k], state, results);
 }
 

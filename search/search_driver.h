@@ -21,7 +21,8 @@ class SearchDriver {
 public:
     // scanWorkers: threads that scan the books side by side (the screen and
     // the files come out the same); 0 scans them one after another here.
-    SearchDriver(Edition edition, Console& console, FileServices& files, int scanWorkers = defaultScanWorkers());
+    SearchDriver(Edition edition, Console& console, FileServices& files, int scanWorkers = defaultScanWorkers(),
+                 ParallelScan::Limits limits = {});
 
     // Runs the search; returns the exit status: 0 after a completed search,
     // the DOS error number after a failed file or console operation, 255
@@ -56,4 +57,5 @@ private:
     Console& console_;
     FileServices& files_;
     int scanWorkers_;
+    ParallelScan::Limits limits_;
 };

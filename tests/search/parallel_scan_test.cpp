@@ -57,7 +57,7 @@ struct Outcome {
     std::optional<std::string> dat, wrs;
 };
 
-Outcome runWith(const RunSetup& setup, Edition edition, int workers) {
+Outcome runWith(const RunSetup& setup, Edition edition, int workers, ParallelScan::Limits limits = {}) {
     MemoryFileSystem files;
     files.addDirectory("slownik\\dat");
     files.addDirectory("slownik\\wrs");
@@ -67,7 +67,7 @@ Outcome runWith(const RunSetup& setup, Edition edition, int workers) {
     ScriptedConsole console(log);
     console.type(setup.phrase + "\rwynik\r\r");
     Outcome run;
-    run.status = SearchDriver(edition, console, files, workers).run();
+    run.status = SearchDriver(edition, console, files, workers, limits).run();
     for (int y = 1; y <= ScreenBuffer::rows; ++y) run.screen += console.screen().rowText(y) + "\n";
     run.shown = log.shown;
     run.dat = files.file(datPath);
@@ -77,11 +77,11 @@ Outcome runWith(const RunSetup& setup, Edition edition, int workers) {
 
 // Runs the setup one book after another, then side by side with several
 // worker counts, and holds each against the first; returns the first.
-Outcome expectSameAsSequential(const RunSetup& setup, Edition edition) {
+Outcome expectSameAsSequential(const RunSetup& setup, Edition edition, ParallelScan::Limits limits = {}) {
     const Outcome sequential = runWith(setup, edition, 0);
     for (int workers : {1, 2, 3, 8}) {
         SCOPED_TRACE("workers " + std::to_string(workers));
-        const Outcome parallel = runWith(setup, edition, workers);
+        const Outcome parallel = runWith(setup, edition, workers, limits);
         EXPECT_EQ(parallel.status, sequential.status);
         EXPECT_EQ(parallel.screen, sequential.screen);
         EXPECT_EQ(parallel.shown, sequential.shown);
@@ -144,6 +144,19 @@ TEST_P(ParallelScanTest, RandomBooksAgree) {
         for (const char* phrase : {"Je", "i", "7"}) {
             SCOPED_TRACE(phrase);
             EXPECT_EQ(expectSameAsSequential({books, phrase}, GetParam()).status, 0);
+        }
+    }
+}
+
+// Records far larger than the memory allowed: workers wait for room, and the
+// book being taken always has some, down to none for the books ahead.
+TEST_P(ParallelScanTest, RunsInTightMemoryAgree) {
+    const std::vector<ParallelScan::Limits> tight = {{256, 0, 1}, {1024, 1, 1}, {4096, 3, 2}};
+    for (const ParallelScan::Limits& limits : tight) {
+        SCOPED_TRACE("chunk " + std::to_string(limits.chunkBytes) + ", pool " + std::to_string(limits.poolChunks));
+        for (const char* phrase : {"i", "Jezus"}) {
+            SCOPED_TRACE(phrase);
+            EXPECT_EQ(expectSameAsSequential({corpus, phrase}, GetParam(), limits).status, 0);
         }
     }
 }
