@@ -26,4 +26,8 @@ public:
     // Stores size bytes; a short write is DiskFull.
     virtual DosError write(const std::uint8_t* bytes, std::size_t size) = 0;
     virtual DosError close() = 0;
+    // True when a write may wait for another program (a pipe, a terminal, a
+    // device), not only for the disk: such a file is written by the thread
+    // that writes to it, where a Ctrl+Break ends the wait.
+    virtual bool mayWait() const { return false; }
 };

@@ -188,8 +188,13 @@ class FileSink : public ByteSink {
 public:
     // cutAtEndMark: the file was opened for appending and is to be cut at
     // its end-of-text mark by begin().
-    FileSink(int fd, bool cutAtEndMark) : fd_(fd), cutPending_(cutAtEndMark) {}
+    FileSink(int fd, bool cutAtEndMark) : fd_(fd), cutPending_(cutAtEndMark) {
+        struct stat info{};
+        mayWait_ = ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
+    }
     ~FileSink() override { (void)closeDescriptor(fd_); }
+
+    bool mayWait() const override { return mayWait_; }
 
     DosError begin() override {
         if (!cutPending_) return DosError::None;
@@ -237,6 +242,7 @@ private:
 
     int fd_;
     bool cutPending_;
+    bool mayWait_ = true;
 };
 
 }  // namespace

@@ -4,12 +4,18 @@
 #include <cstring>
 #include <utility>
 
-FileWriter::FileWriter(std::unique_ptr<ByteSink> sink, std::string place, std::size_t bufferSize)
-    : sink_(std::move(sink)), place_(std::move(place)), buffer_(bufferSize) {
+FileWriter::FileWriter(std::unique_ptr<ByteSink> sink, std::string place, std::size_t bufferSize,
+                       WriteQueue* queue)
+    : sink_(std::move(sink)),
+      place_(std::move(place)),
+      buffer_(bufferSize),
+      queue_(queue && !sink_->mayWait() ? queue : nullptr) {
     assert(bufferSize >= 1);
 }
 
 FileWriter::~FileWriter() {
+    // The writes handed over are made, as they would have been at once.
+    if (!queued_.empty()) queue_->settle(queued_.back().ticket);
     if (sink_) (void)sink_->close();  // unflushed output is dropped on purpose
 }
 
@@ -29,12 +35,30 @@ void FileWriter::flush() {
     if (used_ == 0) return;
     std::size_t n = used_;
     used_ = 0;
+    if (queue_) {
+        std::vector<std::uint8_t> next;
+        if (queued_.size() == queuedBuffers) {
+            queue_->waitFor(queued_.front().ticket);
+            next = std::move(queued_.front().bytes);
+            queued_.pop_front();
+        } else {
+            next.resize(buffer_.size());
+        }
+        const WriteQueue::Ticket ticket = queue_->submit(*sink_, buffer_.data(), n, place_);
+        queued_.push_back({std::move(buffer_), ticket});
+        buffer_ = std::move(next);
+        return;
+    }
     check(sink_->write(buffer_.data(), n), "write", place_);
 }
 
 void FileWriter::close() {
     if (!sink_) return;
     flush();
+    if (!queued_.empty()) {
+        queue_->waitFor(queued_.back().ticket);
+        queued_.clear();
+    }
     DosError error = sink_->close();
     sink_.reset();
     check(error, "close", place_);

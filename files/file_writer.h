@@ -6,20 +6,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/byte_stream.h"
+#include "files/write_queue.h"
 
 class FileWriter {
 public:
     // Large enough that a search with millions of hits makes few write calls.
     static constexpr std::size_t defaultBufferSize = 256 * 1024;
+    // Enough that the queue's thread always has the next buffer at hand.
+    static constexpr std::size_t queuedBuffers = 4;
 
+    // With a queue, a full buffer is handed to it and another one is filled
+    // meanwhile, up to queuedBuffers of them; a failure then comes at a later
+    // flush, or at close(). A sink that mayWait() is written at once all the same.
     FileWriter(std::unique_ptr<ByteSink> sink, std::string place,
-               std::size_t bufferSize = defaultBufferSize);
+               std::size_t bufferSize = defaultBufferSize, WriteQueue* queue = nullptr);
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -48,4 +55,10 @@ private:
     std::string place_;
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;
+    WriteQueue* queue_;
+    struct Queued {
+        std::vector<std::uint8_t> bytes;
+        WriteQueue::Ticket ticket;
+    };
+    std::deque<Queued> queued_;  // with a queue: the buffers handed to it, oldest first
 };

@@ -28,6 +28,8 @@ constexpr auto spinTime = std::chrono::microseconds(200);
 constexpr std::size_t writerBytes = 16 * 1024;
 constexpr std::size_t referenceWriterBytes = 1024 * ReferenceList::runBytes;
 constexpr std::size_t partHeader = 5;
+// Chunks kept for reuse: a fresh one costs its pages' first touch.
+constexpr std::size_t maxSpares = 8;
 
 // Thrown in a worker when the scan is stopped; never leaves the worker.
 struct Abandoned {};
@@ -54,9 +56,8 @@ public:
     }
     void handOver() {
         if (chunk_.empty()) return;
-        scan_.put(k_, std::move(chunk_));
-        chunk_ = {};
-        chunk_.reserve(scan_.limits_.chunkBytes);
+        chunk_ = scan_.put(k_, std::move(chunk_));
+        if (chunk_.capacity() == 0) chunk_.reserve(scan_.limits_.chunkBytes);
     }
 
 private:
@@ -161,8 +162,8 @@ void ParallelScan::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        for (Book& book : books_) book.room.notify_all();
     }
-    room_.notify_all();
     window_.notify_all();
     ready_.notify_all();
     for (std::thread& worker : workers_)
@@ -254,7 +255,7 @@ void ParallelScan::setStart(std::size_t k, Start start, std::exception_ptr failu
     wakeCaller(k);
 }
 
-void ParallelScan::put(std::size_t k, std::vector<std::uint8_t>&& chunk) {
+std::vector<std::uint8_t> ParallelScan::put(std::size_t k, std::vector<std::uint8_t>&& chunk) {
     std::unique_lock lock(mutex_);
     Book& book = books_[k];
     // The book being taken always has room of its own, so the calling thread
@@ -263,14 +264,31 @@ void ParallelScan::put(std::size_t k, std::vector<std::uint8_t>&& chunk) {
         return stopping_ || queued_ < limits_.poolChunks || (k == finished_ && book.chunks.size() < limits_.ownChunks);
     };
     if (!hasRoom()) {
-        ++workersWaiting_;
-        room_.wait(lock, hasRoom);
-        --workersWaiting_;
+        book.workerWaits = true;
+        book.room.wait(lock, hasRoom);
+        book.workerWaits = false;
     }
     if (stopping_) throw Abandoned{};
     book.chunks.push_back(std::move(chunk));
     ++queued_;
     wakeCaller(k);
+    std::vector<std::uint8_t> next;
+    if (!spares_.empty()) {
+        next = std::move(spares_.back());
+        spares_.pop_back();
+    }
+    return next;
+}
+
+// Book k's own worker, if it waits; else the first book's that waits, as
+// the pool has a chunk's room more.
+void ParallelScan::wakeWorker(std::size_t k) {
+    for (std::size_t j = k; j < books_.size() && j < finished_ + windowSize_; ++j) {
+        if (books_[j].workerWaits) {
+            books_[j].room.notify_one();
+            return;
+        }
+    }
 }
 
 void ParallelScan::wakeCaller(std::size_t k) {
@@ -314,12 +332,16 @@ ParallelScan::Start ParallelScan::start(std::size_t k) {
 bool ParallelScan::take(std::size_t k, std::vector<std::uint8_t>& chunk) {
     std::unique_lock lock(mutex_);
     Book& book = books_[k];
+    if (chunk.capacity() != 0 && spares_.size() < maxSpares) {
+        chunk.clear();
+        spares_.push_back(std::move(chunk));
+    }
     waitFor(k, lock, [&] { return !book.chunks.empty() || book.complete; });
     if (book.chunks.empty()) return false;
     chunk = std::move(book.chunks.front());
     book.chunks.pop_front();
     --queued_;
-    if (workersWaiting_ != 0) room_.notify_all();
+    wakeWorker(k);
     return true;
 }
 
@@ -341,7 +363,7 @@ void ParallelScan::finish(std::size_t k) {
         book.failure = nullptr;
         finished_ = k + 1;
         // The next book's worker may have waited for room it now has.
-        if (workersWaiting_ != 0) room_.notify_all();
+        if (finished_ < books_.size()) wakeWorker(finished_);
     }
     window_.notify_one();
 }

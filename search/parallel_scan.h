@@ -101,15 +101,24 @@ private:
         bool complete = false;    // the worker put its last chunk
         std::exception_ptr failure;
         std::deque<std::vector<std::uint8_t>> chunks;
+        // The book's worker waits here for room, and is woken alone: by a
+        // chunk taken from its book, by its book's turn, or by room in the
+        // pool when it is the first book waiting.
+        std::condition_variable room;
+        bool workerWaits = false;
     };
     static constexpr std::size_t nobody = static_cast<std::size_t>(-1);
 
     void stop();
     void work();
     void scanOne(std::size_t k);
-    // Worker side: waits for room for a chunk of book k's record. Throws
-    // Abandoned when the scan is stopped.
-    void put(std::size_t k, std::vector<std::uint8_t>&& chunk);
+    // Worker side: waits for room for a chunk of book k's record, puts it,
+    // and returns an empty chunk to fill next (one the calling thread is done
+    // with, if any). Throws Abandoned when the scan is stopped.
+    std::vector<std::uint8_t> put(std::size_t k, std::vector<std::uint8_t>&& chunk);
+    // Under the lock, after a chunk was taken from book k or its turn came:
+    // wakes the one worker that may now go on.
+    void wakeWorker(std::size_t k);
     void setStart(std::size_t k, Start start, std::exception_ptr failure);
     void complete(std::size_t k, std::exception_ptr failure);
     // Under the lock: wakes the calling thread if it waits for book k.
@@ -128,9 +137,9 @@ private:
     std::size_t waitingFor_ = nobody;  // the book the calling thread waits for
     std::atomic<std::uint64_t> news_{0};  // counts wakeCaller(): the calling thread watches it
     std::condition_variable window_;  // workers wait for room in the window
-    std::condition_variable room_;    // workers wait for room for a chunk
     std::size_t queued_ = 0;          // chunks put and not yet taken, all books
-    std::size_t workersWaiting_ = 0;  // workers waiting on room_
+    // Chunks the calling thread is done with, for the workers to fill again.
+    std::vector<std::vector<std::uint8_t>> spares_;
     std::vector<Book> books_;
     std::size_t next_ = 0;       // the next book a worker takes
     std::size_t finished_ = 0;   // books the calling thread is done with

@@ -22,19 +22,28 @@ void ReferenceList::endRun() {
     runCount_ = 0;
 }
 
+// The run's lines are laid out in a local block, which is then written at
+// once: the same bytes, so the writer flushes at the same points.
 void ReferenceList::placeRun(ScanState& state, const char* ref, std::uint32_t count) {
-    for (; count > 0 && state.perLine != 0; --count) place(state, ref);
-    if (count >= referencesPerLine) {
-        constexpr std::size_t lineBytes = referencesPerLine * VerseRef::capacity + crLf.size();
-        char line[lineBytes];
-        for (std::size_t i = 0; i < referencesPerLine; ++i)
-            std::memcpy(line + i * VerseRef::capacity, ref, VerseRef::capacity);
-        std::memcpy(line + referencesPerLine * VerseRef::capacity, crLf.data(), crLf.size());
-        const std::uint32_t lines = count / referencesPerLine;
-        for (std::uint32_t i = 0; i < lines; ++i) file_.write(std::string_view(line, lineBytes));
-        state.total += static_cast<std::int64_t>(lines) * referencesPerLine;
-        state.lastPerLine = referencesPerLine;
-        count -= lines * referencesPerLine;
+    constexpr std::uint32_t batch = 64;
+    char bytes[batch * VerseRef::capacity + (batch / referencesPerLine + 1) * crLf.size()];
+    std::int16_t perLine = state.perLine;
+    while (count > 0) {
+        const std::uint32_t n = count < batch ? count : batch;
+        char* out = bytes;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            std::memcpy(out, ref, VerseRef::capacity);
+            out += VerseRef::capacity;
+            if (++perLine == referencesPerLine) {
+                std::memcpy(out, crLf.data(), crLf.size());
+                out += crLf.size();
+                perLine = 0;
+            }
+        }
+        file_.write(std::string_view(bytes, static_cast<std::size_t>(out - bytes)));
+        count -= n;
+        state.total += n;
+        state.perLine = perLine;
+        state.lastPerLine = perLine == 0 ? referencesPerLine : perLine;
     }
-    for (; count > 0; --count) place(state, ref);
 }

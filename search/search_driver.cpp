@@ -66,12 +66,14 @@ std::unique_ptr<ByteSink> openSink(FileServices& files, const Text& path, char a
 
 // A result file with what writes into it.
 struct ReferenceOutput {
-    ReferenceOutput(std::unique_ptr<ByteSink> sink, const Text& path) : file(std::move(sink), path.str()) {}
+    ReferenceOutput(std::unique_ptr<ByteSink> sink, const Text& path, WriteQueue* writes)
+        : file(std::move(sink), path.str(), FileWriter::defaultBufferSize, writes) {}
     FileWriter file;
     ReferenceList list{file};
 };
 struct ContextOutput {
-    ContextOutput(std::unique_ptr<ByteSink> sink, const Text& path) : file(std::move(sink), path.str()) {}
+    ContextOutput(std::unique_ptr<ByteSink> sink, const Text& path, WriteQueue* writes)
+        : file(std::move(sink), path.str(), FileWriter::defaultBufferSize, writes) {}
     FileWriter file;
     VerseContext verses{file};
 };
@@ -111,7 +113,16 @@ int SearchDriver::run() {
 // The report starts at the cursor. A Ctrl+Break that is pending wins (it may
 // be what ended the failed wait): the console shows "^C" at the write and
 // the status is 255. Nothing is flushed: buffered result output is lost.
-int SearchDriver::stop(const DosFailure& failure) {
+int SearchDriver::stop(const DosFailure& stopped) {
+    // A failed write handed to the queue came before whatever stopped the run.
+    DosFailure failure = stopped;
+    if (writes_) {
+        try {
+            if (const std::exception_ptr earlier = writes_->failure()) std::rethrow_exception(earlier);
+        } catch (const DosFailure& earlier) {
+            failure = earlier;
+        }
+    }
     const int number = static_cast<int>(failure.error);
     try {
         console_.write("Runtime error " + threeDigits(number) + " at " + failure.place + ".\r\n");
@@ -203,8 +214,10 @@ SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) 
     const Text context = contextPath(name.outName);
     if (profile_.writesContext) contextSink = openSink(files_, context, name.answer);
 
-    results.references = std::make_unique<ReferenceOutput>(std::move(referenceSink), references);
-    if (contextSink) results.context = std::make_unique<ContextOutput>(std::move(contextSink), context);
+    // Scanning side by side, the files are written by a thread of their own.
+    if (scanWorkers_ > 0 && !writes_) writes_ = std::make_unique<WriteQueue>();
+    results.references = std::make_unique<ReferenceOutput>(std::move(referenceSink), references, writes_.get());
+    if (contextSink) results.context = std::make_unique<ContextOutput>(std::move(contextSink), context, writes_.get());
     results.references->file.begin();
     if (results.context) results.context->file.begin();
     return results;
@@ -256,12 +269,19 @@ void SearchDriver::commitBook(ParallelScan& scan, std::size_t k, const BookName&
     scan.finish(k);
 }
 
+// What the screen shows next must not come after a write that failed.
+void SearchDriver::settleWrites() {
+    if (writes_) writes_->drain();
+}
+
 void SearchDriver::showMissingBook(const BookName& name) {
+    settleWrites();
     console_.gotoXY(1, 15);
     console_.write(concat({"Brak ksiegi : ", name, "                         "}));
 }
 
 void SearchDriver::showBookStatus(const BookName& name) {
+    settleWrites();
     console_.gotoXY(1, 10);
     console_.write("                          ");
     console_.gotoXY(1, 10);

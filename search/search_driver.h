@@ -7,6 +7,7 @@
 #include "common/bounded_string.h"
 #include "console/console.h"
 #include "files/file_services.h"
+#include "files/write_queue.h"
 #include "search/book_table.h"
 #include "search/parallel_scan.h"
 #include "search/scan_state.h"
@@ -49,13 +50,17 @@ private:
     void showMissingBook(const BookName& name);
     void showBookStatus(const BookName& name);
     void showSummary(const ScanState& state);
+    void settleWrites();
 
     // The one error stop; returns the exit status.
-    int stop(const DosFailure& failure);
+    int stop(const DosFailure& stopped);
 
     const EditionProfile& profile_;
     Console& console_;
     FileServices& files_;
     int scanWorkers_;
     ParallelScan::Limits limits_;
+    // The result files' writes, when the books are scanned side by side;
+    // it outlives the files' writers.
+    std::unique_ptr<WriteQueue> writes_;
 };

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/dos_error.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
+#include "files/write_queue.h"
 
 #include "tests/support/dos_error_print.h"
 
@@ -225,6 +227,61 @@ TEST(FileWriter, FailuresThrowTheirNumber) {
             EXPECT_EQ(failure.error, expected);
             EXPECT_EQ(failure.place, c.place);
         }
+    }
+}
+
+// Writes through a queue: the same bytes reach the file as when each write is
+// made at once, with any buffer size and however many buffers wait.
+TEST(FileWriterQueued, WritesWhatAWriterWithoutQueueWrites) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += std::to_string(i * 7919) + " ";
+    for (std::size_t bufferSize : {1u, 5u, 64u, 4096u}) {
+        SCOPED_TRACE(bufferSize);
+        SinkLog log;
+        WriteQueue queue;
+        FileWriter writer(std::make_unique<RecordingSink>(log), "list", bufferSize, &queue);
+        for (std::size_t at = 0; at < text.size(); at += 13) writer.write(std::string_view(text).substr(at, 13));
+        writer.close();
+        EXPECT_EQ(log.written, text);
+        EXPECT_TRUE(log.closed);
+    }
+}
+
+// A failed write stops every later one, of either file: each file then holds
+// what it held when the failing write was handed over, as after a run that
+// stopped at that write. The failure is thrown later, by the next flush of
+// either writer or at a close, with the failing file's place.
+TEST(FileWriterQueued, AFailedWriteDropsEveryLaterOneOfEitherFile) {
+    for (int failingCall : {1, 2, 5}) {
+        SCOPED_TRACE(failingCall);
+        SinkLog listLog, contextLog;
+        WriteQueue queue;
+        std::optional<DosFailure> thrown;
+        {
+            FileWriter list(std::make_unique<RecordingSink>(listLog, failingCall), "list", 4, &queue);
+            FileWriter context(std::make_unique<RecordingSink>(contextLog), "context", 4, &queue);
+            try {
+                // Flushes alternate between the files: list 1, context 1, list 2, ...
+                for (int i = 0; i < 10; ++i) {
+                    list.write("L" + std::to_string(i) + "..");
+                    context.write("C" + std::to_string(i) + "..");
+                }
+                list.close();
+                context.close();
+            } catch (const DosFailure& failure) {
+                thrown = failure;
+            }
+        }
+        ASSERT_TRUE(thrown.has_value());
+        EXPECT_EQ(thrown->error, DosError::DiskFull);
+        EXPECT_EQ(thrown->place, "write list");
+        std::string listBefore, contextBefore;
+        for (int i = 0; i + 1 < failingCall; ++i) listBefore += "L" + std::to_string(i) + "..";
+        for (int i = 0; i + 1 < failingCall; ++i) contextBefore += "C" + std::to_string(i) + "..";
+        EXPECT_EQ(listLog.written, listBefore);
+        EXPECT_EQ(contextLog.written, contextBefore);
+        EXPECT_EQ(listLog.writeCalls, failingCall);  // nothing after the failure was tried
+        EXPECT_TRUE(listLog.closed && contextLog.closed);
     }
 }
 
