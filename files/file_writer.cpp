@@ -8,7 +8,8 @@ FileWriter::FileWriter(std::unique_ptr<ByteSink> sink, std::string place, std::s
                        WriteQueue* queue)
     : sink_(std::move(sink)),
       place_(std::move(place)),
-      buffer_(bufferSize),
+      bufferSize_(bufferSize),
+      buffer_(new std::uint8_t[bufferSize]),
       queue_(queue && !sink_->mayWait() ? queue : nullptr) {
     assert(bufferSize >= 1);
 }
@@ -23,9 +24,9 @@ void FileWriter::begin() { check(sink_->begin(), "open", place_); }
 
 void FileWriter::writeAcrossFlushes(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (used_ == buffer_.size()) flush();
-        std::size_t n = std::min(bytes.size(), buffer_.size() - used_);
-        std::memcpy(buffer_.data() + used_, bytes.data(), n);
+        if (used_ == bufferSize_) flush();
+        std::size_t n = std::min(bytes.size(), bufferSize_ - used_);
+        std::memcpy(buffer_.get() + used_, bytes.data(), n);
         used_ += n;
         bytes.remove_prefix(n);
     }
@@ -36,20 +37,20 @@ void FileWriter::flush() {
     std::size_t n = used_;
     used_ = 0;
     if (queue_) {
-        std::vector<std::uint8_t> next;
+        Buffer next;
         if (queued_.size() == queuedBuffers) {
             queue_->waitFor(queued_.front().ticket);
             next = std::move(queued_.front().bytes);
             queued_.pop_front();
         } else {
-            next.resize(buffer_.size());
+            next.reset(new std::uint8_t[bufferSize_]);
         }
-        const WriteQueue::Ticket ticket = queue_->submit(*sink_, buffer_.data(), n, place_);
+        const WriteQueue::Ticket ticket = queue_->submit(*sink_, buffer_.get(), n, place_);
         queued_.push_back({std::move(buffer_), ticket});
         buffer_ = std::move(next);
         return;
     }
-    check(sink_->write(buffer_.data(), n), "write", place_);
+    check(sink_->write(buffer_.get(), n), "write", place_);
 }
 
 void FileWriter::close() {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "files/byte_stream.h"
 #include "files/write_queue.h"
@@ -36,8 +35,8 @@ public:
     // Throws DosFailure when a flush of the buffer fails.
     void write(std::string_view bytes) {
         // Inline: the common case, once per hit, is a copy into the buffer.
-        if (bytes.size() <= buffer_.size() - used_) {
-            std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+        if (bytes.size() <= bufferSize_ - used_) {
+            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
             return;
         }
@@ -53,11 +52,14 @@ private:
 
     std::unique_ptr<ByteSink> sink_;
     std::string place_;
-    std::vector<std::uint8_t> buffer_;
+    // Buffers are not filled in advance: a page is touched only once written.
+    using Buffer = std::unique_ptr<std::uint8_t[]>;
+    std::size_t bufferSize_;
+    Buffer buffer_;
     std::size_t used_ = 0;
     WriteQueue* queue_;
     struct Queued {
-        std::vector<std::uint8_t> bytes;
+        Buffer bytes;
         WriteQueue::Ticket ticket;
     };
     std::deque<Queued> queued_;  // with a queue: the buffers handed to it, oldest first
