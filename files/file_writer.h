@@ -19,7 +19,7 @@ public:
     // Large enough that a search with millions of hits makes few write calls.
     static constexpr std::size_t defaultBufferSize = 256 * 1024;
     // Enough that the queue's thread always has the next buffer at hand.
-    static constexpr std::size_t queuedBuffers = 4;
+    static constexpr std::size_t queuedBuffers = 2;
 
     // With a queue, a full buffer is handed to it and another one is filled
     // meanwhile, up to queuedBuffers of them; a failure then comes at a later
