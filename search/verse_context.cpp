@@ -12,11 +12,13 @@ constexpr std::string_view headerRule = "{*************************}\r\n";
 
 VerseContext::VerseContext(FileWriter& contextFile, std::size_t deferredBytes)
     : file_(contextFile),
-      lines_(maxLines),
       deferred_(std::make_unique_for_overwrite<std::uint8_t[]>(deferredBytes)),
       deferredCapacity_(deferredBytes),
       markers_(std::make_unique_for_overwrite<std::uint64_t[]>((deferredBytes + wordBits - 1) / wordBits)),
-      captureStops_(captureChanges) {}
+      captureStops_(captureChanges) {
+    lines_.reserve(maxLines);
+    lines_.emplace_back();
+}
 
 void VerseContext::writeHeader(const Text& phrase) {
     file_.write(headerRule);

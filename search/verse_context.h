@@ -113,7 +113,10 @@ private:
     void markEndOfText();
 
     FileWriter& file_;
-    std::vector<Line> lines_;        // line k of the copy is lines_[k - 1]
+    // Line k of the copy is lines_[k - 1]. Room for maxLines is reserved at
+    // once, but a line is made only when the copy first reaches it: it holds
+    // at least lineIndex_ and usedLines_ lines.
+    std::vector<Line> lines_;
     std::uint16_t lineIndex_ = 1;    // the line now being filled, 1..maxLines
     std::uint16_t usedLines_ = 1;    // highest line filled since the copy was last emptied
     bool capture_ = true;            // cleared by '@', '$', '&' up to the next LF or verse start
@@ -151,6 +154,7 @@ inline void VerseContext::nextLine() {
     }
     ++lineIndex_;
     usedLines_ = std::max(usedLines_, lineIndex_);
+    if (lineIndex_ > lines_.size()) lines_.emplace_back();
 }
 
 // The end-of-text byte is kept out of the copy: in the context file it would
