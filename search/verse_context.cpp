@@ -1,6 +1,7 @@
 #include "search/verse_context.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -11,10 +12,13 @@ constexpr std::string_view headerRule = "{*************************}\r\n";
 
 VerseContext::VerseContext(FileWriter& contextFile, std::size_t deferredBytes)
     : file_(contextFile),
-      lines_(maxLines),
-      deferred_(deferredBytes),
-      markerAt_(deferredBytes),
-      captureStops_(captureChanges) {}
+      deferred_(std::make_unique_for_overwrite<std::uint8_t[]>(deferredBytes)),
+      deferredCapacity_(deferredBytes),
+      markers_(std::make_unique_for_overwrite<std::uint64_t[]>((deferredBytes + wordBits - 1) / wordBits)),
+      captureStops_(captureChanges) {
+    lines_.reserve(maxLines);
+    lines_.emplace_back();
+}
 
 void VerseContext::writeHeader(const Text& phrase) {
     file_.write(headerRule);
@@ -48,22 +52,24 @@ void VerseContext::stepRun(std::span<const std::uint8_t> bytes) {
 }
 
 void VerseContext::applyDeferred() {
-    const std::span<const std::uint8_t> bytes(deferred_.data(), deferredSize_);
+    const std::span<const std::uint8_t> bytes(deferred_.get(), deferredSize_);
     std::size_t from = 0;
-    for (std::size_t m = 0; m < markerCount_; ++m) {
-        const std::size_t at = markerAt_[m];
-        stepRun(bytes.subspan(from, at - from));
-        stepMarker(bytes[at]);
-        from = at + 1;
+    for (std::size_t word = 0; word < markedWords_; ++word) {
+        for (std::uint64_t bits = markers_[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t at = word * wordBits + static_cast<std::size_t>(std::countr_zero(bits));
+            stepRun(bytes.subspan(from, at - from));
+            stepMarker(bytes[at]);
+            from = at + 1;
+        }
     }
     stepRun(bytes.subspan(from));
     deferredSize_ = 0;
-    markerCount_ = 0;
+    markedWords_ = 0;
 }
 
 void VerseContext::resetContext() {
     deferredSize_ = 0;  // what a verse without a hit left is never applied
-    markerCount_ = 0;
+    markedWords_ = 0;
     // Lines past usedLines_ were never filled since the last reset, so only
     // those up to it need emptying: a verse start costs what the verse used.
     for (std::uint16_t k = 1; k <= usedLines_; ++k) lines_[k - 1].clear();

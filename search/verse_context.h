@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -44,26 +45,26 @@ public:
     // The hooks of context_hooks.h.
     void resetContext();
     void captureMain(std::uint8_t ch) {
-        if (deferredSize_ == deferred_.size()) {
+        if (deferredSize_ == deferredCapacity_) {
             applyDeferred();
-            if (deferred_.empty()) return stepMain(ch);
+            if (deferredCapacity_ == 0) return stepMain(ch);
         }
         deferred_[deferredSize_++] = ch;
     }
     void capturePlain(std::span<const std::uint8_t> bytes) {
-        if (bytes.size() > deferred_.size() - deferredSize_) {
+        if (bytes.size() > deferredCapacity_ - deferredSize_) {
             applyDeferred();
-            if (bytes.size() > deferred_.size()) return stepRun(bytes);
+            if (bytes.size() > deferredCapacity_) return stepRun(bytes);
         }
-        std::memcpy(deferred_.data() + deferredSize_, bytes.data(), bytes.size());
+        std::memcpy(deferred_.get() + deferredSize_, bytes.data(), bytes.size());
         deferredSize_ += bytes.size();
     }
     void captureMarker(std::uint8_t ch) {
-        if (deferredSize_ == deferred_.size()) {
+        if (deferredSize_ == deferredCapacity_) {
             applyDeferred();
-            if (deferred_.empty()) return stepMarker(ch);
+            if (deferredCapacity_ == 0) return stepMarker(ch);
         }
-        markerAt_[markerCount_++] = static_cast<std::uint32_t>(deferredSize_);
+        markAt(deferredSize_);
         deferred_[deferredSize_++] = ch;
     }
     void verseBoundary(ScanState& state);
@@ -98,6 +99,8 @@ private:
     void stepRun(std::span<const std::uint8_t> bytes);
     // Applies the deferred bytes in their order, each in the form it was read.
     void applyDeferred();
+    // Notes that the marker step read deferred byte `at`.
+    void markAt(std::size_t at);
 
     void append(std::string_view bytes) {
         if (full_ || bytes.empty()) return;
@@ -110,7 +113,10 @@ private:
     void markEndOfText();
 
     FileWriter& file_;
-    std::vector<Line> lines_;        // line k of the copy is lines_[k - 1]
+    // Line k of the copy is lines_[k - 1]. Room for maxLines is reserved at
+    // once, but a line is made only when the copy first reaches it: it holds
+    // at least lineIndex_ and usedLines_ lines.
+    std::vector<Line> lines_;
     std::uint16_t lineIndex_ = 1;    // the line now being filled, 1..maxLines
     std::uint16_t usedLines_ = 1;    // highest line filled since the copy was last emptied
     bool capture_ = true;            // cleared by '@', '$', '&' up to the next LF or verse start
@@ -119,14 +125,26 @@ private:
     // (0 = none): the flush must not take that line for one ending in a digit.
     std::uint16_t endMarkLine_ = 0;
 
-    // Bytes handed over and not yet applied, in order; sized once.
-    std::vector<std::uint8_t> deferred_;
+    // Bytes handed over and not yet applied, in order. Allocated once and
+    // left uninitialised: only deferred_[0, deferredSize_) is ever read.
+    std::unique_ptr<std::uint8_t[]> deferred_;
+    std::size_t deferredCapacity_ = 0;
     std::size_t deferredSize_ = 0;
-    // Ascending offsets in deferred_ of the bytes the marker step read.
-    std::vector<std::uint32_t> markerAt_;
-    std::size_t markerCount_ = 0;
+    // Bit i of markers_ (bit i % 64 of word i / 64) is set when the marker
+    // step read deferred byte i. Only words [0, markedWords_) are meaningful:
+    // a word is cleared when the first marker lands in or past it, so the set
+    // costs nothing to make or to empty.
+    static constexpr std::size_t wordBits = 64;
+    std::unique_ptr<std::uint64_t[]> markers_;
+    std::size_t markedWords_ = 0;
     StopSet captureStops_;  // captureChanges, for the search of the SIMD level in use
 };
+
+inline void VerseContext::markAt(std::size_t at) {
+    const std::size_t word = at / wordBits;
+    while (markedWords_ <= word) markers_[markedWords_++] = 0;
+    markers_[word] |= std::uint64_t{1} << (at % wordBits);
+}
 
 inline void VerseContext::nextLine() {
     if (full_) return;
@@ -136,6 +154,7 @@ inline void VerseContext::nextLine() {
     }
     ++lineIndex_;
     usedLines_ = std::max(usedLines_, lineIndex_);
+    if (lineIndex_ > lines_.size()) lines_.emplace_back();
 }
 
 // The end-of-text byte is kept out of the copy: in the context file it would
