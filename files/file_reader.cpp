@@ -4,14 +4,14 @@
 #include <utility>
 
 FileReader::FileReader(std::unique_ptr<ByteSource> source, std::string place, std::size_t blockSize)
-    : source_(std::move(source)), place_(std::move(place)), buffer_(blockSize) {
+    : source_(std::move(source)), place_(std::move(place)), blockSize_(blockSize), buffer_(new std::uint8_t[blockSize]) {
     assert(blockSize >= 1);
 }
 
 std::uint8_t FileReader::refill() {
     if (atEnd_) return endOfText;
     std::size_t got = 0;
-    check(source_->read(buffer_.data(), buffer_.size(), got), "read", place_);
+    check(source_->read(buffer_.get(), blockSize_, got), "read", place_);
     pos_ = 0;
     end_ = got;
     if (got == 0) {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "files/byte_stream.h"
 
@@ -29,7 +28,7 @@ public:
 
     // The bytes already buffered and not yet taken (may be empty even before
     // the end; next() then reads the following block). For scanning fast paths.
-    std::span<const std::uint8_t> buffered() const { return {buffer_.data() + pos_, end_ - pos_}; }
+    std::span<const std::uint8_t> buffered() const { return {buffer_.get() + pos_, end_ - pos_}; }
     // Takes count bytes of buffered() without looking at them one by one.
     void advance(std::size_t count) { pos_ += count; }
 
@@ -45,7 +44,8 @@ private:
 
     std::unique_ptr<ByteSource> source_;
     std::string place_;
-    std::vector<std::uint8_t> buffer_;
+    std::size_t blockSize_;
+    std::unique_ptr<std::uint8_t[]> buffer_;  // not filled in advance: each read fills what it uses
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool atEnd_ = false;
