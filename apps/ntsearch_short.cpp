@@ -2,11 +2,14 @@
 #include "apps/command_line.h"
 #include "console/terminal.h"
 #include "files/dos_file_system.h"
+#include "files/spill_file.h"
 #include "search/search_driver.h"
 
 int main(int argc, char** argv) {
     if (auto status = commandline::handle(argc, argv, "ntsearch-short", Edition::Short)) return *status;
     Terminal terminal;
     DosFileSystem files(".");
-    return SearchDriver(Edition::Short, terminal.console(), files).run();
+    // Records of books ahead that outgrow their memory wait in scratch files.
+    const ParallelScan::Limits limits{.spillDirectory = SpillFile::systemDirectory()};
+    return SearchDriver(Edition::Short, terminal.console(), files, defaultScanWorkers(), limits).run();
 }

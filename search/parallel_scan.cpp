@@ -263,13 +263,30 @@ std::vector<std::uint8_t> ParallelScan::put(std::size_t k, std::vector<std::uint
     const auto hasRoom = [&] {
         return stopping_ || queued_ < limits_.poolChunks || (k == finished_ && book.chunks.size() < limits_.ownChunks);
     };
+    if (!hasRoom() && !book.spillFailed && !limits_.spillDirectory.empty()) {
+        // Only this worker touches the spill file's end; the calling thread
+        // reads what was put before it, once told.
+        lock.unlock();
+        if (!book.spill) book.spill = SpillFile::create(limits_.spillDirectory);
+        std::uint64_t offset = 0;
+        const bool spilled = book.spill && book.spill->append(chunk.data(), chunk.size(), offset);
+        lock.lock();
+        if (stopping_) throw Abandoned{};
+        if (spilled) {
+            book.chunks.push_back({{}, offset, chunk.size()});
+            wakeCaller(k);
+            chunk.clear();
+            return std::move(chunk);
+        }
+        book.spillFailed = true;  // from now on the book waits for room
+    }
     if (!hasRoom()) {
         book.workerWaits = true;
         book.room.wait(lock, hasRoom);
         book.workerWaits = false;
     }
     if (stopping_) throw Abandoned{};
-    book.chunks.push_back(std::move(chunk));
+    book.chunks.push_back({std::move(chunk)});
     ++queued_;
     wakeCaller(k);
     std::vector<std::uint8_t> next;
@@ -338,10 +355,24 @@ bool ParallelScan::take(std::size_t k, std::vector<std::uint8_t>& chunk) {
     }
     waitFor(k, lock, [&] { return !book.chunks.empty() || book.complete; });
     if (book.chunks.empty()) return false;
-    chunk = std::move(book.chunks.front());
+    Book::Chunk next = std::move(book.chunks.front());
     book.chunks.pop_front();
-    --queued_;
-    wakeWorker(k);
+    if (next.spillSize == 0) {
+        chunk = std::move(next.bytes);
+        --queued_;
+        wakeWorker(k);
+        return true;
+    }
+    chunk.clear();
+    if (!spares_.empty()) {
+        chunk = std::move(spares_.back());
+        spares_.pop_back();
+    }
+    SpillFile& spill = *book.spill;
+    lock.unlock();
+    chunk.resize(next.spillSize);
+    if (!spill.readAt(next.spillOffset, chunk.data(), next.spillSize))
+        throw DosFailure{DosError::GeneralFailure, "read spill file"};
     return true;
 }
 
@@ -358,8 +389,9 @@ void ParallelScan::finish(std::size_t k) {
     {
         std::lock_guard lock(mutex_);
         Book& book = books_[k];
-        queued_ -= book.chunks.size();
+        for (const Book::Chunk& chunk : book.chunks) queued_ -= chunk.spillSize == 0 ? 1 : 0;
         book.chunks.clear();
+        book.spill.reset();
         book.failure = nullptr;
         finished_ = k + 1;
         // The next book's worker may have waited for room it now has.

@@ -14,9 +14,10 @@
 //
 // Memory is bounded (see Limits): at most workers + 2 books are under way
 // (started and not yet taken), and together they hold at most poolChunks
-// chunks, besides up to ownChunks of the book the calling thread takes from;
-// a worker that finds no room waits until the calling thread takes a chunk or
-// moves on to the next book.
+// chunks, besides up to ownChunks of the book the calling thread takes from.
+// A worker that finds no room puts its chunk in its book's spill file, when
+// one can be made, and goes on; else it waits until the calling thread takes
+// a chunk or moves on to the next book.
 
 #include <atomic>
 #include <condition_variable>
@@ -25,11 +26,14 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "files/file_services.h"
+#include "files/spill_file.h"
 #include "search/book_table.h"
 #include "search/scan_state.h"
 
@@ -45,6 +49,7 @@ struct ParallelScanLimits {
     std::size_t chunkBytes = 128 * 1024;  // a chunk is handed over once it holds this much
     std::size_t poolChunks = 40;          // queued chunks of all books together
     std::size_t ownChunks = 2;            // the book being taken may queue these beyond the pool
+    std::string spillDirectory;           // where spill files are made; empty: none
 };
 
 class ParallelScan {
@@ -100,7 +105,15 @@ private:
         Start start = Start::Present;
         bool complete = false;    // the worker put its last chunk
         std::exception_ptr failure;
-        std::deque<std::vector<std::uint8_t>> chunks;
+        // A chunk in memory, or the place of one in the spill file.
+        struct Chunk {
+            std::vector<std::uint8_t> bytes;
+            std::uint64_t spillOffset = 0;
+            std::size_t spillSize = 0;  // 0: in memory
+        };
+        std::deque<Chunk> chunks;
+        std::unique_ptr<SpillFile> spill;  // made by the worker at its first spill
+        bool spillFailed = false;
         // The book's worker waits here for room, and is woken alone: by a
         // chunk taken from its book, by its book's turn, or by room in the
         // pool when it is the first book waiting.
@@ -137,7 +150,7 @@ private:
     std::size_t waitingFor_ = nobody;  // the book the calling thread waits for
     std::atomic<std::uint64_t> news_{0};  // counts wakeCaller(): the calling thread watches it
     std::condition_variable window_;  // workers wait for room in the window
-    std::size_t queued_ = 0;          // chunks put and not yet taken, all books
+    std::size_t queued_ = 0;          // chunks put in memory and not yet taken, all books
     // Chunks the calling thread is done with, for the workers to fill again.
     std::vector<std::vector<std::uint8_t>> spares_;
     std::vector<Book> books_;

@@ -21,6 +21,7 @@
 #include "files/file_writer.h"
 #include "tests/search/scan_run.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_console.h"
 
@@ -149,11 +150,19 @@ TEST_P(ParallelScanTest, RandomBooksAgree) {
 }
 
 // Records far larger than the memory allowed: workers wait for room, and the
-// book being taken always has some, down to none for the books ahead.
+// book being taken always has some, down to none for the books ahead; or
+// they put what does not fit in spill files, or find none can be made.
 TEST_P(ParallelScanTest, RunsInTightMemoryAgree) {
-    const std::vector<ParallelScan::Limits> tight = {{256, 0, 1}, {1024, 1, 1}, {4096, 3, 2}};
+    ScratchDir scratch;
+    const std::string spill = scratch.path().string();
+    const std::string noDirectory = (scratch.path() / "none").string();
+    const std::vector<ParallelScan::Limits> tight = {
+        {256, 0, 1, ""}, {1024, 1, 1, ""}, {4096, 3, 2, ""}, {256, 0, 1, spill}, {4096, 3, 2, spill},
+        {1024, 1, 1, noDirectory},
+    };
     for (const ParallelScan::Limits& limits : tight) {
-        SCOPED_TRACE("chunk " + std::to_string(limits.chunkBytes) + ", pool " + std::to_string(limits.poolChunks));
+        SCOPED_TRACE("chunk " + std::to_string(limits.chunkBytes) + ", pool " + std::to_string(limits.poolChunks) +
+                     ", spill " + limits.spillDirectory);
         for (const char* phrase : {"i", "Jezus"}) {
             SCOPED_TRACE(phrase);
             EXPECT_EQ(expectSameAsSequential({corpus, phrase}, GetParam(), limits).status, 0);
