@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
     DosFileSystem files(".");
     // Records of books ahead that outgrow their memory wait in scratch files.
     const ParallelScan::Limits limits{.spillDirectory = SpillFile::systemDirectory()};
-    return SearchDriver(Edition::Extended, terminal.console(), files, defaultScanWorkers(), limits).run();
+    return SearchDriver(Edition::Extended, terminal.console(), files, SearchDriver::chooseWorkers, limits).run();
 }

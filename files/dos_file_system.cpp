@@ -268,6 +268,15 @@ DosError DosFileSystem::findFile(std::string_view dosPath) {
     return found ? DosError::None : DosError::FileNotFound;
 }
 
+std::uint64_t DosFileSystem::sizeHint(std::string_view dosPath) {
+    std::string linuxPath;
+    struct stat info{};
+    if (resolveFile(root_, dosPath, linuxPath) != DosError::None || ::stat(linuxPath.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 DosError DosFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {
     int fd = -1;
     DosError error = openPath(root_, dosPath, O_RDONLY, fd);

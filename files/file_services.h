@@ -7,6 +7,7 @@
 // DosFileSystem is the one for the Linux file system; tests put one held in
 // memory in its place, which can fail any chosen operation.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -34,6 +35,10 @@ public:
     // The file is not changed until the sink's begin(): then it is cut at
     // the end-of-text mark that appendOffset (files/end_mark.h) finds.
     virtual DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) = 0;
+
+    // The size of a regular file, for planning only: 0 when it cannot be
+    // told. It reports no failure and changes nothing.
+    virtual std::uint64_t sizeHint(std::string_view dosPath) = 0;
 };
 
 // The answers of findFile that mean "no such file" rather than a failure.

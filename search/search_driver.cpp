@@ -207,6 +207,7 @@ SearchDriver::ResultName SearchDriver::askResultName(LineEditor& editor) {
 // Both files are open before either is changed or written, so a failed
 // second open leaves an appended reference list as it was.
 SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) {
+    if (scanWorkers_ == chooseWorkers) scanWorkers_ = workersFor(makeBookTable());
     ResultFiles results;
     const Text references = referencePath(name.outName);
     std::unique_ptr<ByteSink> referenceSink = openSink(files_, references, name.answer);
@@ -232,6 +233,12 @@ void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
     ParallelScan::Request request{state.phrase, state.chapterMarker, results.context != nullptr};
     ParallelScan scan(books, std::move(request), files_, scanWorkers_, limits_);
     for (std::size_t k = 0; k < books.size(); ++k) commitBook(scan, k, books[k], state, results);
+}
+
+int SearchDriver::workersFor(const BookTable& books) {
+    std::uint64_t bytes = 0;
+    for (const BookName& book : books) bytes += files_.sizeHint(concat({book, ".txt"}));
+    return bytes < parallelFromBytes ? 0 : defaultScanWorkers();
 }
 
 // A missing book is reported on row 15; a present one is named on the status

@@ -2,6 +2,7 @@
 // The whole of one search run: the start screen, the phrase and result name,
 // the existing-file question, the result files, the 27 books, the summary.
 
+#include <cstdint>
 #include <memory>
 
 #include "common/bounded_string.h"
@@ -21,8 +22,12 @@ struct EditionProfile;
 class SearchDriver {
 public:
     // scanWorkers: threads that scan the books side by side (the screen and
-    // the files come out the same); 0 scans them one after another here.
-    SearchDriver(Edition edition, Console& console, FileServices& files, int scanWorkers = defaultScanWorkers(),
+    // the files come out the same); 0 scans them one after another here;
+    // chooseWorkers: 0 for a text under parallelFromBytes, where starting the
+    // threads costs more than they save, else defaultScanWorkers().
+    static constexpr int chooseWorkers = -1;
+    static constexpr std::uint64_t parallelFromBytes = 2 * 1024 * 1024;
+    SearchDriver(Edition edition, Console& console, FileServices& files, int scanWorkers = chooseWorkers,
                  ParallelScan::Limits limits = {});
 
     // Runs the search; returns the exit status: 0 after a completed search,
@@ -43,6 +48,7 @@ private:
     ResultName askResultName(LineEditor& editor);
     ResultFiles openResultFiles(const ResultName& name);
     void searchBooks(ScanState& state, ResultFiles& results);
+    int workersFor(const BookTable& books);
     void searchBook(const BookName& name, ScanState& state, ResultFiles& results);
     void commitBook(ParallelScan& scan, std::size_t k, const BookName& name, ScanState& state,
                     ResultFiles& results);

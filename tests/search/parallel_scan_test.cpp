@@ -12,11 +12,13 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/break_flag.h"
 #include "search/book_table.h"
 #include "search/search_driver.h"
+#include "files/dos_file_system.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "tests/search/scan_run.h"
@@ -167,6 +169,32 @@ TEST_P(ParallelScanTest, RunsInTightMemoryAgree) {
             SCOPED_TRACE(phrase);
             EXPECT_EQ(expectSameAsSequential({corpus, phrase}, GetParam(), limits).status, 0);
         }
+    }
+}
+
+// The same on real files: the result files written through the write queue,
+// the records of books ahead spilled into real scratch files.
+TEST_P(ParallelScanTest, RunsOnDiskAgree) {
+    const auto runOnDisk = [&](const std::string& phrase, int workers) {
+        ScratchDir dir;
+        dir.makeDir("slownik/dat");
+        dir.makeDir("slownik/wrs");
+        for (const Book& book : corpus) dir.writeFile(book.name + ".txt", book.text);
+        DosFileSystem files(dir.path().string());
+        NoScreen screen;
+        ScriptedConsole console(screen);
+        console.type(phrase + "\rwynik\r\r");
+        const ParallelScan::Limits limits{.chunkBytes = 4096, .poolChunks = 2, .ownChunks = 2,
+                                          .spillDirectory = dir.path().string()};
+        const int status = SearchDriver(GetParam(), console, files, workers, limits).run();
+        return std::tuple(status, dir.readFile("slownik/dat/wynik.dat"), dir.readFile("slownik/wrs/wynik.wrs"));
+    };
+    for (const char* phrase : {"i", "Jezus"}) {
+        SCOPED_TRACE(phrase);
+        const auto sequential = runOnDisk(phrase, 0);
+        EXPECT_EQ(std::get<0>(sequential), 0);
+        EXPECT_GT(std::get<1>(sequential).size(), 1000u);
+        EXPECT_EQ(runOnDisk(phrase, 8), sequential);
     }
 }
 

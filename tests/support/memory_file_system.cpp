@@ -135,6 +135,12 @@ const Faults* MemoryFileSystem::faultsOf(const std::string& path) const {
     return it == faults_.end() ? nullptr : &it->second;
 }
 
+std::uint64_t MemoryFileSystem::sizeHint(std::string_view dosPath) {
+    std::lock_guard hold(*lock_);
+    const auto found = files_.find(normal(dosPath));
+    return found == files_.end() ? 0 : found->second.bytes.size();
+}
+
 DosError MemoryFileSystem::findFile(std::string_view dosPath) {
     std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
