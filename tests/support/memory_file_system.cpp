@@ -29,6 +29,12 @@ std::string nameOf(const std::string& path) {
 using Entry = MemoryFileSystem::Entry;
 using Faults = MemoryFileSystem::Faults;
 
+// A close of a source or sink: nothing to flush, only the file's close fault.
+DosError closeFault(std::mutex& lock, const Faults* faults) {
+    std::lock_guard hold(lock);
+    return faults && faults->close ? *faults->close : DosError::None;
+}
+
 class MemorySource : public ByteSource {
 public:
     MemorySource(std::mutex& lock, Entry& entry, const Faults* faults) : lock_(lock), entry_(entry), faults_(faults) {}
@@ -45,10 +51,7 @@ public:
         pos_ += got;
         return DosError::None;
     }
-    DosError close() override {
-        std::lock_guard hold(lock_);
-        return faults_ && faults_->close ? *faults_->close : DosError::None;
-    }
+    DosError close() override { return closeFault(lock_, faults_); }
 
 private:
     std::mutex& lock_;
@@ -78,10 +81,7 @@ public:
         entry_.bytes.append(reinterpret_cast<const char*>(bytes), size);
         return DosError::None;
     }
-    DosError close() override {
-        std::lock_guard hold(lock_);
-        return faults_ && faults_->close ? *faults_->close : DosError::None;
-    }
+    DosError close() override { return closeFault(lock_, faults_); }
 
 private:
     std::mutex& lock_;
