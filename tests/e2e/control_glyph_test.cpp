@@ -8,10 +8,9 @@
 namespace {
 
 TEST(ControlGlyphs, ControlCodeMidFieldKeepsTheCursorWhereTypingGoes) {
-    ScratchDir dir;
-    prepareWorkDir(dir.path(), sampleDir());
-    TerminalHarness terminal(shortEdition().program, dir.path());
-    ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+    SampleSession session(shortEdition());
+    TerminalHarness& terminal = session.terminal;
+    ASSERT_TRUE(reachesPhrasePrompt(terminal));
     terminal.type("ab\x1b[D\x07XY");
     ASSERT_TRUE(terminal.waitForTextAt(1, 29, "a\xe2\x80\xa2XYb ")) << terminal.screenText();
     EXPECT_TRUE(terminal.waitForCursor(1, 33)) << terminal.cursorRow() << "," << terminal.cursorColumn();
@@ -23,7 +22,7 @@ TEST(ControlGlyphs, ControlCodeMidFieldKeepsTheCursorWhereTypingGoes) {
     ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
     terminal.type("\r");
     EXPECT_EQ(terminal.waitExit(), 0);
-    std::string list = readBytes(dir.path() / "slownik/dat/wynik.dat");
+    std::string list = readBytes(session.dir.path() / "slownik/dat/wynik.dat");
     EXPECT_EQ(list.substr(0, list.find("\r\n")), "a\x07XYZb");
 }
 
@@ -46,10 +45,9 @@ TEST(ControlGlyphs, EveryTypableControlCodeShowsItsGlyphInOneCell) {
         keys += g.code;
         shown += g.utf8;
     }
-    ScratchDir dir;
-    prepareWorkDir(dir.path(), sampleDir());
-    TerminalHarness terminal(shortEdition().program, dir.path());
-    ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+    SampleSession session(shortEdition());
+    TerminalHarness& terminal = session.terminal;
+    ASSERT_TRUE(reachesPhrasePrompt(terminal));
     terminal.type(keys);
     ASSERT_TRUE(terminal.waitForTextAt(1, 29, shown + "   ")) << terminal.screenText();
     for (std::size_t i = 0; i < std::size(glyphs); ++i) {

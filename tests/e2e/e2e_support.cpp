@@ -30,6 +30,22 @@ bool haveCorpus() {
     return std::filesystem::exists(corpusDir() / "Mateusz.txt");
 }
 
+namespace {
+
+const std::filesystem::path& withSample(const ScratchDir& dir) {
+    prepareWorkDir(dir.path(), sampleDir());
+    return dir.path();
+}
+
+}  // namespace
+
+SampleSession::SampleSession(const EditionInfo& edition) : terminal(edition.program, withSample(dir)) {}
+
+::testing::AssertionResult reachesPhrasePrompt(TerminalHarness& terminal) {
+    if (terminal.waitForTextAt(1, 1, phrasePrompt)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no phrase prompt\n" << terminal.screenText();
+}
+
 std::optional<long> shownCount(const TerminalHarness& terminal) {
     static constexpr std::string_view lead = "Slowo to wystepuje w NT ";
     for (int row = 1; row <= TerminalHarness::rows; ++row) {
@@ -54,8 +70,8 @@ SearchRun runSearch(const EditionInfo& edition, const std::filesystem::path& wor
                     std::string_view nameKeys) {
     SearchRun run;
     TerminalHarness terminal(edition.program, workDir);
-    if (!terminal.waitForTextAt(1, 1, phrasePrompt)) {
-        ADD_FAILURE() << "no phrase prompt\n" << terminal.screenText();
+    if (::testing::AssertionResult reached = reachesPhrasePrompt(terminal); !reached) {
+        ADD_FAILURE() << reached.message();
         return run;
     }
     terminal.type(phraseKeys);

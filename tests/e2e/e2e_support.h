@@ -2,6 +2,8 @@
 // What the whole-program tests share: the two programs, the data sets, a
 // whole search run in the terminal, and readers for the result files.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,6 +38,20 @@ inline constexpr std::string_view extendedQuestion =
 inline constexpr std::string_view extendedQuestionHint = "   z - kasowanie starej zawartosci pliku";
 inline constexpr std::string_view shortQuestion = "Czy dopisacac informacje o wyrazeniu do podanego pliku t/n/z";
 inline constexpr std::string_view contextHeaderLine = "{*************************}";
+
+// A program started in a scratch directory that holds the sample data set
+// (every book, slownik/dat and slownik/wrs). The directory is prepared
+// before the program starts and removed only after it has ended, so dir
+// stays declared before terminal.
+struct SampleSession {
+    explicit SampleSession(const EditionInfo& edition);
+    ScratchDir dir;
+    TerminalHarness terminal;
+};
+
+// Waits for the phrase prompt on row 1, column 1; a failure carries the
+// screen.
+::testing::AssertionResult reachesPhrasePrompt(TerminalHarness& terminal);
 
 // The count shown in the summary line "Slowo to wystepuje w NT N razy".
 std::optional<long> shownCount(const TerminalHarness& terminal);

@@ -10,10 +10,9 @@ namespace {
 TEST(EmptyPhrase, EnterOnAnEmptyFieldAsksForThePhraseAgain) {
     for (const EditionInfo& edition : bothEditions()) {
         SCOPED_TRACE(edition.name);
-        ScratchDir dir;
-        prepareWorkDir(dir.path(), sampleDir());
-        TerminalHarness terminal(edition.program, dir.path());
-        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        SampleSession session(edition);
+        TerminalHarness& terminal = session.terminal;
+        ASSERT_TRUE(reachesPhrasePrompt(terminal));
         terminal.type("\r\r");
         // The next key shows that both Enters were taken, and where.
         terminal.type("J");

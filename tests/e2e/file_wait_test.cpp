@@ -40,7 +40,7 @@ TEST(ResultFifo, WithoutAReaderStopsAtOnceWith152) {
         prepareWorkDir(dir.path(), sampleDir());
         ASSERT_EQ(::mkfifo((dir.path() / "slownik/dat/out.dat").c_str(), 0600), 0);
         TerminalHarness terminal(edition.program, dir.path());
-        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        ASSERT_TRUE(reachesPhrasePrompt(terminal));
         terminal.type("Jezus\rout\r");
         EXPECT_EQ(terminal.waitExit(std::chrono::seconds(10)), 152) << terminal.screenText();
         EXPECT_NE(terminal.screenText().find("Runtime error 152 at create"), std::string::npos)
@@ -64,7 +64,7 @@ TEST(ResultFifo, BreakEndsAWriteThatWaits) {
     ASSERT_GE(reader, 0);
 
     TerminalHarness terminal(shortEdition().program, dir.path());
-    ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+    ASSERT_TRUE(reachesPhrasePrompt(terminal));
     terminal.type("Jezus\rout\r");
     // The FIFO is full when the program waits.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

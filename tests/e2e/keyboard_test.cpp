@@ -29,10 +29,9 @@ TEST(AltKeys, OtherAltKeysLeaveTheFieldAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        prepareWorkDir(dir.path(), sampleDir());
-        TerminalHarness terminal(shortEdition().program, dir.path());
-        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        SampleSession session(shortEdition());
+        TerminalHarness& terminal = session.terminal;
+        ASSERT_TRUE(reachesPhrasePrompt(terminal));
         terminal.type("ab");
         ASSERT_TRUE(terminal.waitForTextAt(1, 29, "ab")) << terminal.screenText();
         terminal.type(c.keys);
@@ -47,7 +46,7 @@ TEST(AltKeys, OtherAltKeysLeaveTheFieldAsItWas) {
         ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
         terminal.type("\r");
         EXPECT_EQ(terminal.waitExit(), 0);
-        std::string list = readBytes(dir.path() / "slownik/dat/wynik.dat");
+        std::string list = readBytes(session.dir.path() / "slownik/dat/wynik.dat");
         EXPECT_EQ(list.substr(0, list.find("\r\n")), "abc");
     }
 }
@@ -71,7 +70,7 @@ void searchInLocale(const LocaleCase& c, const std::filesystem::path& books) {
     setup.environment = c.environment;
     setup.terminalCharset = c.terminalCharset;
     TerminalHarness terminal(shortEdition().program, dir.path(), setup);
-    ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+    ASSERT_TRUE(reachesPhrasePrompt(terminal));
     terminal.type(c.keys);
     // The field shows the letters in the terminal's own set.
     EXPECT_TRUE(terminal.waitForTextAt(1, 29, miloscUtf8 + " ")) << terminal.screenText();

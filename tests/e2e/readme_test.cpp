@@ -37,10 +37,9 @@ TEST(Readme, FirstSearchShowsTheCountItNames) {
     const long count = std::stol(found[4]);
     EXPECT_GT(count, 0);
 
-    ScratchDir dir;
-    prepareWorkDir(dir.path(), sampleDir());
-    TerminalHarness terminal(extendedEdition().program, dir.path());
-    ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+    SampleSession session(extendedEdition());
+    TerminalHarness& terminal = session.terminal;
+    ASSERT_TRUE(reachesPhrasePrompt(terminal));
     terminal.type(phrase + "\r");
     ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
     terminal.type(name + "\r");
@@ -49,8 +48,8 @@ TEST(Readme, FirstSearchShowsTheCountItNames) {
     EXPECT_EQ(summaryRow(terminal), row);
     terminal.type("\r");
     EXPECT_EQ(terminal.waitExit(), 0);
-    EXPECT_TRUE(dir.hasFile("slownik/dat/" + name + ".dat"));
-    EXPECT_TRUE(dir.hasFile("slownik/wrs/" + name + ".wrs"));
+    EXPECT_TRUE(session.dir.hasFile("slownik/dat/" + name + ".dat"));
+    EXPECT_TRUE(session.dir.hasFile("slownik/wrs/" + name + ".wrs"));
 }
 
 // The words the README suggests are all in the sample.

@@ -31,10 +31,9 @@ Snapshot snapshot(const TerminalHarness& terminal) {
 const std::string smallNotice = "Okno 50x15 jest za male: powieksz je do 80x25.";
 
 TEST(Resize, SmallerAndBackGivesTheSameScreen) {
-    ScratchDir dir;
-    prepareWorkDir(dir.path(), sampleDir());
-    TerminalHarness terminal(extendedEdition().program, dir.path());
-    ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+    SampleSession session(extendedEdition());
+    TerminalHarness& terminal = session.terminal;
+    ASSERT_TRUE(reachesPhrasePrompt(terminal));
     terminal.type("Jez");
     ASSERT_TRUE(terminal.waitForTextAt(1, 29, "Jez ")) << terminal.screenText();
     ASSERT_TRUE(terminal.waitUntil([&] { return terminal.cursorColumn() == 32; }));
@@ -69,7 +68,7 @@ TEST(Resize, TheProgramGoesOnInASmallWindow) {
     prepareWorkDir(dir.path(), sampleDir());
     std::filesystem::remove(dir.path() / "Obj.txt");  // the summary then comes on row 16
     TerminalHarness terminal(shortEdition().program, dir.path());
-    ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+    ASSERT_TRUE(reachesPhrasePrompt(terminal));
     terminal.resize(30, 15);
     ASSERT_TRUE(terminal.waitForTextAt(1, 1, "Okno 30x15 jest za male: powi")) << terminal.screenText();
     terminal.type("Jezus\r");

@@ -57,7 +57,7 @@ TEST(ExistingResultFile, TheThreeAnswers) {
         writeBytes(dir.path() / "slownik/wrs/wynik.wrs", first.context);
 
         TerminalHarness terminal(extendedEdition().program, dir.path());
-        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        ASSERT_TRUE(reachesPhrasePrompt(terminal));
         terminal.type(secondPhrase + "\r");
         ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
         terminal.type("WYNIK\r");  // names match whatever their case
@@ -96,7 +96,7 @@ TEST(ExistingResultFile, ShortEditionQuestion) {
     const std::string first = readBytes(dir.path() / "slownik/dat/wynik.dat");
 
     TerminalHarness terminal(shortEdition().program, dir.path());
-    ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+    ASSERT_TRUE(reachesPhrasePrompt(terminal));
     terminal.type("droga\r");
     ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
     terminal.type("wynik\r");

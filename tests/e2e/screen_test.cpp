@@ -18,10 +18,9 @@ std::string padded(std::string_view text) {
 TEST(StartScreen, ShowsEditionPromptAndFieldInTheirColours) {
     for (const EditionInfo& edition : bothEditions()) {
         SCOPED_TRACE(edition.name);
-        ScratchDir dir;
-        prepareWorkDir(dir.path(), sampleDir());
-        TerminalHarness terminal(edition.program, dir.path());
-        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        SampleSession session(edition);
+        TerminalHarness& terminal = session.terminal;
+        ASSERT_TRUE(reachesPhrasePrompt(terminal));
         ASSERT_TRUE(terminal.waitForTextAt(21, 1, edition.editionText)) << terminal.screenText();
 
         EXPECT_EQ(terminal.rowText(1), padded(phrasePrompt));
@@ -78,10 +77,9 @@ TEST(PhraseField, PolishLettersGoIntoTheFileAsCodePage852) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        prepareWorkDir(dir.path(), sampleDir());
-        TerminalHarness terminal(shortEdition().program, dir.path());
-        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        SampleSession session(shortEdition());
+        TerminalHarness& terminal = session.terminal;
+        ASSERT_TRUE(reachesPhrasePrompt(terminal));
         terminal.type(c.keys);
         ASSERT_TRUE(terminal.waitForTextAt(1, 29, c.shown)) << terminal.screenText();
         terminal.type("\r");
@@ -91,7 +89,7 @@ TEST(PhraseField, PolishLettersGoIntoTheFileAsCodePage852) {
         terminal.type("\r");
         EXPECT_EQ(terminal.waitExit(), 0);
 
-        std::string list = readBytes(dir.path() / "slownik" / "dat" / "wynik.dat");
+        std::string list = readBytes(session.dir.path() / "slownik" / "dat" / "wynik.dat");
         EXPECT_EQ(list.substr(0, list.find("\r\n")), c.phrase);
         // Every occurrence of the bytes counts (none of these phrases can
         // lose a hit to the scanner's rules: no digit, no R, no repeated
@@ -138,7 +136,7 @@ TEST(MissingBooks, AreReportedAndSkipped) {
             prepareWorkDir(dir.path(), sampleDir(), c.books);
         }
         TerminalHarness terminal(extendedEdition().program, dir.path());
-        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        ASSERT_TRUE(reachesPhrasePrompt(terminal));
         terminal.type("Jezus\r");
         ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
         terminal.type("wynik\r");

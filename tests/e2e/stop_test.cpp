@@ -15,8 +15,8 @@ namespace {
 enum class Point { PhrasePrompt, NamePrompt, Question, Summary };
 
 bool runTo(TerminalHarness& terminal, Point point) {
-    if (!terminal.waitForTextAt(1, 1, phrasePrompt)) {
-        ADD_FAILURE() << terminal.screenText();
+    if (::testing::AssertionResult reached = reachesPhrasePrompt(terminal); !reached) {
+        ADD_FAILURE() << reached.message();
         return false;
     }
     terminal.type("abc");
@@ -87,9 +87,8 @@ TEST(CtrlBreak, SignalsActAsCtrlBreak) {
     const Case cases[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        prepareWorkDir(dir.path(), sampleDir());
-        TerminalHarness terminal(shortEdition().program, dir.path());
+        SampleSession session(shortEdition());
+        TerminalHarness& terminal = session.terminal;
         ASSERT_TRUE(runTo(terminal, Point::NamePrompt));
         terminal.signal(c.signal);
         EXPECT_EQ(terminal.waitExit(), 255) << terminal.screenText();
@@ -127,7 +126,7 @@ TEST(ErrorStop, ReportsTheDosErrorAndExitsWithIt) {
         if (c.listOnlyExists) writeBytes(dir.path() / "slownik/dat/wynik.dat", oldList);
 
         TerminalHarness terminal(c.edition.program, dir.path());
-        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        ASSERT_TRUE(reachesPhrasePrompt(terminal));
         terminal.type("droga\r");
         ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
         terminal.type("wynik\r");

@@ -45,10 +45,9 @@ void expectSameMode(const termios& got, const termios& expected) {
 TEST(ClosedTerminal, AtAPromptEndsAsACtrlBreak) {
     for (const EditionInfo& edition : bothEditions()) {
         SCOPED_TRACE(edition.name);
-        ScratchDir dir;
-        prepareWorkDir(dir.path(), sampleDir());
-        TerminalHarness terminal(edition.program, dir.path());
-        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        SampleSession session(edition);
+        TerminalHarness& terminal = session.terminal;
+        ASSERT_TRUE(reachesPhrasePrompt(terminal));
         terminal.type("Jezus\r");
         ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
         terminal.hangUp();
@@ -60,10 +59,9 @@ TEST(FatalSignal, GivesTheTerminalBackAndEndsWithTheSignal) {
     const termios before = freshTerminalMode();
     for (int signal : {SIGQUIT, SIGUSR1, SIGALRM}) {
         SCOPED_TRACE(signal);
-        ScratchDir dir;
-        prepareWorkDir(dir.path(), sampleDir());
-        TerminalHarness terminal(shortEdition().program, dir.path());
-        ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+        SampleSession session(shortEdition());
+        TerminalHarness& terminal = session.terminal;
+        ASSERT_TRUE(reachesPhrasePrompt(terminal));
         EXPECT_EQ(terminal.mode().c_lflag & ICANON, 0u) << "raw mode while the program runs";
         terminal.signal(signal);
         EXPECT_EQ(terminal.waitExit(), 128 + signal);
@@ -87,7 +85,7 @@ TEST(LongScan, StatusLineIsShownBeforeTheBookIsScanned) {
         for (int i = 0; i < 200000; ++i) book << "Jezus ";
     }
     TerminalHarness terminal(shortEdition().program, dir.path());
-    ASSERT_TRUE(terminal.waitForTextAt(1, 1, phrasePrompt)) << terminal.screenText();
+    ASSERT_TRUE(reachesPhrasePrompt(terminal));
     // All keys at once: no wait for a key comes between the last of them and
     // the scan.
     terminal.type("Jezus\rwynik\r");
