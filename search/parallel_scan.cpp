@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "common/dos_error.h"
@@ -148,11 +149,16 @@ ParallelScan::ParallelScan(const BookTable& table, Request request, FileServices
       limits_(limits),
       windowSize_(static_cast<std::size_t>(std::max(workers, 1)) + 2),
       books_(table.size()) {
-    try {
-        for (int i = 0; i < std::max(workers, 1); ++i) workers_.emplace_back([this] { work(); });
-    } catch (...) {
-        stop();
-        throw;
+    // Fewer workers than asked for do the same work: only when not one can
+    // be started (a limit on processes, or on memory) does the scan fail,
+    // before any book is touched.
+    for (int i = 0; i < std::max(workers, 1); ++i) {
+        try {
+            workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            if (workers_.empty()) throw;
+            break;
+        }
     }
 }
 

@@ -70,7 +70,8 @@ public:
 
     using Limits = ParallelScanLimits;
 
-    // Starts the workers (workers >= 1) on the books of table, in order.
+    // Starts the workers (workers >= 1, or as many as can be started) on the
+    // books of table, in order. Throws std::system_error when none can be.
     ParallelScan(const BookTable& table, Request request, FileServices& files, int workers, Limits limits = {});
     // Stops the workers and waits for them: books not yet taken are dropped.
     ~ParallelScan();

@@ -1,7 +1,9 @@
 #include "search/search_driver.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "common/dos_error.h"
 #include "editor/line_editor.h"
@@ -215,8 +217,14 @@ SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) 
     const Text context = contextPath(name.outName);
     if (profile_.writesContext) contextSink = openSink(files_, context, name.answer);
 
-    // Scanning side by side, the files are written by a thread of their own.
-    if (scanWorkers_ > 0 && !writes_) writes_ = std::make_unique<WriteQueue>();
+    // Scanning side by side, the files are written by a thread of their own,
+    // if one can be started; else by this one.
+    if (scanWorkers_ > 0 && !writes_) {
+        try {
+            writes_ = std::make_unique<WriteQueue>();
+        } catch (const std::system_error&) {
+        }
+    }
     results.references = std::make_unique<ReferenceOutput>(std::move(referenceSink), references, writes_.get());
     if (contextSink) results.context = std::make_unique<ContextOutput>(std::move(contextSink), context, writes_.get());
     results.references->file.begin();
@@ -226,13 +234,20 @@ SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) 
 
 void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
     const BookTable books = makeBookTable();
-    if (scanWorkers_ <= 0) {
+    std::optional<ParallelScan> scan;
+    if (scanWorkers_ > 0) {
+        ParallelScan::Request request{state.phrase, state.chapterMarker, results.context != nullptr};
+        try {
+            scan.emplace(books, std::move(request), files_, scanWorkers_, limits_);
+        } catch (const std::system_error&) {
+            // No thread could be started: one book after another, as on one core.
+        }
+    }
+    if (!scan) {
         for (const BookName& book : books) searchBook(book, state, results);
         return;
     }
-    ParallelScan::Request request{state.phrase, state.chapterMarker, results.context != nullptr};
-    ParallelScan scan(books, std::move(request), files_, scanWorkers_, limits_);
-    for (std::size_t k = 0; k < books.size(); ++k) commitBook(scan, k, books[k], state, results);
+    for (std::size_t k = 0; k < books.size(); ++k) commitBook(*scan, k, books[k], state, results);
 }
 
 int SearchDriver::workersFor(const BookTable& books) {

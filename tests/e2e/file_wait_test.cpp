@@ -1,6 +1,7 @@
 // Result files and directories under bad conditions: a FIFO at the other
-// end of a result file, a Ctrl+Break while a write waits, and a process
-// without descriptors to spare for the case-insensitive look-up.
+// end of a result file, a Ctrl+Break while a write waits, a process
+// without descriptors to spare for the case-insensitive look-up, and one
+// that may start no thread.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "e2e_support.h"
 
@@ -115,6 +117,62 @@ TEST(DescriptorLimit, ExistenceTestThatCannotListStopsTheRun) {
         EXPECT_EQ(run.status, 4) << screen;
         EXPECT_NE(screen.find("Runtime error 004 at find Mateusz.txt."), std::string::npos) << screen;
         EXPECT_EQ(screen.find("Brak ksiegi"), std::string::npos) << screen;
+    }
+}
+
+// A text large enough to be scanned by several threads, in a process that
+// may start none (a limit on processes, as in a container): the run must
+// still complete, with the same screen, files and status as one that may.
+// As root the limit binds only another user, so the run is made as nobody.
+// A text large enough to be scanned by several threads, in a process that
+// may start none, or only some (a limit on processes, as in a container):
+// the run must still complete, with the same screen, files and status as
+// one that may. As root the limit binds only another user, so the run is
+// made as nobody; a process of nobody's counts itself and its threads.
+TEST(ProcessLimit, NoThreadToStartStillGivesTheWholeRun) {
+    if (sanitizedBuild) GTEST_SKIP() << "the leak check at exit needs a thread of its own";
+    const bool root = ::geteuid() == 0;
+    if (!fs::exists("/usr/bin/prlimit") || (root && !fs::exists("/usr/bin/setpriv")))
+        GTEST_SKIP() << "prlimit, and as root setpriv, set the limit and the user";
+    std::string book = "EWANGELIA\r\n\r\nROZDZIA\x9D 1\r\n";
+    for (int v = 1; book.size() < 3 * 1024 * 1024; ++v) book += std::to_string(v) + " Jezus i Pan.\r\n";
+    for (const auto& [edition, processes] : {std::pair{&shortEdition(), 1}, std::pair{&extendedEdition(), 1},
+                                            std::pair{&shortEdition(), 3}, std::pair{&extendedEdition(), 3}}) {
+        SCOPED_TRACE(std::string(edition->name) + ", processes " + std::to_string(processes));
+        ScratchDir dir;
+        const fs::path data = dir.path() / "data";
+        makeResultDirs(data);
+        writeBytes(data / "Mateusz.txt", book);
+        // Where nobody may run the program and write its files.
+        const fs::path program = dir.path() / "program";
+        fs::copy_file(edition->program, program);
+        for (const fs::path& p : {dir.path(), data, data / "slownik", data / "slownik/dat", data / "slownik/wrs"})
+            fs::permissions(p, fs::perms::all);
+        fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+        const fs::path wrapper = dir.path() / "limited.sh";
+        const std::string limited =
+            "exec /usr/bin/prlimit --nproc=" + std::to_string(processes) + " '" + program.string() + "'";
+        writeBytes(wrapper, "#!/bin/sh\n" +
+                                (root ? "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups sh -c \"" +
+                                            limited + "\"\n"
+                                      : limited + "\n"));
+        fs::permissions(wrapper, fs::perms::owner_all);
+
+        const auto results = [&] {
+            return readBytes(data / "slownik/dat/wynik.dat") + "|" +
+                   (edition->name == extendedEdition().name ? readBytes(data / "slownik/wrs/wynik.wrs") : "");
+        };
+        const PipeRun free = runWithPipe(program, data, "Jezus\rwynik\r\r");
+        const std::string freeResults = results();
+        fs::remove(data / "slownik/dat/wynik.dat");
+        fs::remove(data / "slownik/wrs/wynik.wrs");
+        const PipeRun bound = runWithPipe(wrapper, data, "Jezus\rwynik\r\r");
+        ASSERT_EQ(free.status, 0) << renderScreen(free.output);
+        EXPECT_EQ(bound.status, 0) << renderScreen(bound.output);
+        EXPECT_EQ(renderScreen(bound.output), renderScreen(free.output));
+        const std::string boundResults = results();
+        EXPECT_TRUE(boundResults == freeResults) << boundResults.size() << " bytes of results, not " << freeResults.size();
     }
 }
 
