@@ -147,7 +147,6 @@ ParallelScan::ParallelScan(const BookTable& table, Request request, FileServices
       request_(std::move(request)),
       files_(files),
       limits_(limits),
-      windowSize_(static_cast<std::size_t>(std::max(workers, 1)) + 2),
       books_(table.size()) {
     // Fewer workers than asked for do the same work: only when not one can
     // be started (a limit on processes, or on memory) does the scan fail,
@@ -170,7 +169,6 @@ void ParallelScan::stop() {
         stopping_ = true;
         for (Book& book : books_) book.room.notify_all();
     }
-    window_.notify_all();
     ready_.notify_all();
     for (std::thread& worker : workers_)
         if (worker.joinable()) worker.join();
@@ -180,8 +178,7 @@ void ParallelScan::work() {
     for (;;) {
         std::size_t k = 0;
         {
-            std::unique_lock lock(mutex_);
-            window_.wait(lock, [&] { return stopping_ || next_ >= books_.size() || next_ < finished_ + windowSize_; });
+            std::lock_guard lock(mutex_);
             if (stopping_ || next_ >= books_.size()) return;
             k = next_++;
         }
@@ -306,7 +303,7 @@ std::vector<std::uint8_t> ParallelScan::put(std::size_t k, std::vector<std::uint
 // Book k's own worker, if it waits; else the first book's that waits, as
 // the pool has a chunk's room more.
 void ParallelScan::wakeWorker(std::size_t k) {
-    for (std::size_t j = k; j < books_.size() && j < finished_ + windowSize_; ++j) {
+    for (std::size_t j = k; j < books_.size(); ++j) {
         if (books_[j].workerWaits) {
             books_[j].room.notify_one();
             return;
@@ -403,7 +400,6 @@ void ParallelScan::finish(std::size_t k) {
         // The next book's worker may have waited for room it now has.
         if (finished_ < books_.size()) wakeWorker(finished_);
     }
-    window_.notify_one();
 }
 
 void ParallelScan::replay(const std::vector<std::uint8_t>& chunk, ScanState& state, ReferenceList& list,

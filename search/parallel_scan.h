@@ -12,12 +12,12 @@
 // scan of one book after another. A failure found in a book is handed over
 // at the point of that book's record where it struck.
 //
-// Memory is bounded (see Limits): at most workers + 2 books are under way
-// (started and not yet taken), and together they hold at most poolChunks
-// chunks, besides up to ownChunks of the book the calling thread takes from.
-// A worker that finds no room puts its chunk in its book's spill file, when
-// one can be made, and goes on; else it waits until the calling thread takes
-// a chunk or moves on to the next book.
+// Memory is bounded (see Limits): the books ahead of the one the calling
+// thread takes from hold at most poolChunks chunks together, and that book
+// up to ownChunks besides. A worker that finds no room puts its chunk in its
+// book's spill file, when one can be made, and goes on; else it waits until
+// the calling thread takes a chunk or moves on to the next book. So workers
+// go on to later books however far behind the calling thread is.
 
 #include <atomic>
 #include <condition_variable>
@@ -144,13 +144,11 @@ private:
     const Request request_;
     FileServices& files_;
     const Limits limits_;
-    const std::size_t windowSize_;
 
     std::mutex mutex_;
     std::condition_variable ready_;   // the calling thread waits: a book started, a chunk came
     std::size_t waitingFor_ = nobody;  // the book the calling thread waits for
     std::atomic<std::uint64_t> news_{0};  // counts wakeCaller(): the calling thread watches it
-    std::condition_variable window_;  // workers wait for room in the window
     std::size_t queued_ = 0;          // chunks put in memory and not yet taken, all books
     // Chunks the calling thread is done with, for the workers to fill again.
     std::vector<std::vector<std::uint8_t>> spares_;
