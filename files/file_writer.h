@@ -42,6 +42,19 @@ public:
         }
         writeAcrossFlushes(bytes);
     }
+    // The first size bytes of a block of Capacity bytes (size <= Capacity),
+    // as write() writes them. While the whole block fits in the buffer it is
+    // copied whole, a copy of known size, which is cheaper than one whose size
+    // is known only at run time; only size bytes of it count.
+    template <std::size_t Capacity>
+    void writePrefix(const char* block, std::size_t size) {
+        if (Capacity <= bufferSize_ - used_) {
+            std::memcpy(buffer_.get() + used_, block, Capacity);
+            used_ += size;
+            return;
+        }
+        write(std::string_view(block, size));
+    }
     // Hands what the buffer holds to the file now; throws DosFailure.
     void flush();
     // Flushes and closes; throws DosFailure.

@@ -82,7 +82,8 @@ void VerseContext::resetContext() {
 
 void VerseContext::flush(ScanState& state) {
     applyDeferred();
-    file_.write(currentVerseRef(state));
+    const VerseRef& ref = currentVerseRef(state);
+    file_.writePrefix<VerseRef::capacity>(ref.data(), ref.size());
     file_.write(crLf);
 
     // The last line holds the first digit of the verse number that ends this
@@ -106,7 +107,7 @@ void VerseContext::flush(ScanState& state) {
     }
     lineIndex_ = last;
 
-    for (std::uint16_t k = 1; k <= last; ++k) file_.write(lines_[k - 1]);
+    for (std::uint16_t k = 1; k <= last; ++k) file_.writePrefix<Line::capacity>(lines_[k - 1].data(), lines_[k - 1].size());
     file_.write(crLf);
 }
 
