@@ -77,8 +77,7 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         bench.SkipWithError("SIMD level not supported here");
         return;
     }
-    const SimdLevel saved = simdLevel();
-    setSimdLevel(level);
+    const SimdLevelGuard guard(level);
     bench.SetLabel(simdLevelName(level));
     std::int64_t hits = 0;
     for (auto _ : bench) {
@@ -103,7 +102,6 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         contextFile.close();
         hits = state.total;
     }
-    setSimdLevel(saved);
     bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations()) * static_cast<std::int64_t>(text.bytes));
     bench.counters["hits"] = static_cast<double>(hits);
 }

@@ -117,6 +117,19 @@ SimdLevel simdLevel();
 // For tests and benchmarks: makes the scanner use level. Throws
 // std::invalid_argument for a level not in supportedSimdLevels().
 void setSimdLevel(SimdLevel level);
+
+// For tests and benchmarks: sets the scanner's SIMD level for the life of
+// the guard, then puts back the one before.
+class SimdLevelGuard {
+public:
+    explicit SimdLevelGuard(SimdLevel level) : saved_(simdLevel()) { setSimdLevel(level); }
+    ~SimdLevelGuard() { setSimdLevel(saved_); }
+    SimdLevelGuard(const SimdLevelGuard&) = delete;
+    SimdLevelGuard& operator=(const SimdLevelGuard&) = delete;
+
+private:
+    SimdLevel saved_;
+};
 // The levels this machine can run, from the table loop up.
 std::span<const SimdLevel> supportedSimdLevels();
 const char* simdLevelName(SimdLevel level);

@@ -49,14 +49,3 @@ ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase, 
 // The 27 books of the real text, or none when it is absent.
 std::vector<Book> corpusBooks();
 
-// Sets the scanner's SIMD level for the life of the guard.
-class SimdLevelGuard {
-public:
-    explicit SimdLevelGuard(SimdLevel level) : saved_(simdLevel()) { setSimdLevel(level); }
-    ~SimdLevelGuard() { setSimdLevel(saved_); }
-    SimdLevelGuard(const SimdLevelGuard&) = delete;
-    SimdLevelGuard& operator=(const SimdLevelGuard&) = delete;
-
-private:
-    SimdLevel saved_;
-};

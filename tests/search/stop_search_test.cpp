@@ -85,7 +85,9 @@ TEST(StopSearchTest, TheTableLoopIsAlwaysThereAndTheBestLevelIsUsedByDefault) {
 #if defined(__x86_64__)
     EXPECT_GE(levels.size(), 2u);  // SSE2 is part of every x86-64 processor
 #endif
-    if (bestSimdLevel() != SimdLevel::Avx2) EXPECT_THROW(setSimdLevel(SimdLevel::Avx2), std::invalid_argument);
+    if (bestSimdLevel() != SimdLevel::Avx2) {
+        EXPECT_THROW(setSimdLevel(SimdLevel::Avx2), std::invalid_argument);
+    }
     EXPECT_EQ(simdLevel(), bestSimdLevel());
 }
 
