@@ -67,19 +67,6 @@ void VerseContext::applyDeferred() {
     markedWords_ = 0;
 }
 
-void VerseContext::resetContext() {
-    deferredSize_ = 0;  // what a verse without a hit left is never applied
-    markedWords_ = 0;
-    // Lines past usedLines_ were never filled since the last reset, so only
-    // those up to it need emptying: a verse start costs what the verse used.
-    for (std::uint16_t k = 1; k <= usedLines_; ++k) lines_[k - 1].clear();
-    lineIndex_ = 1;
-    usedLines_ = 1;
-    capture_ = true;
-    full_ = false;
-    endMarkLine_ = 0;
-}
-
 void VerseContext::flush(ScanState& state) {
     applyDeferred();
     const VerseRef& ref = currentVerseRef(state);
@@ -109,12 +96,6 @@ void VerseContext::flush(ScanState& state) {
 
     for (std::uint16_t k = 1; k <= last; ++k) file_.writePrefix<Line::capacity>(lines_[k - 1].data(), lines_[k - 1].size());
     file_.write(crLf);
-}
-
-void VerseContext::verseBoundary(ScanState& state) {
-    if (state.pending) flush(state);
-    state.pending = false;
-    resetContext();
 }
 
 // A book's end closes its last verse like the next verse number would.

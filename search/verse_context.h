@@ -43,7 +43,18 @@ public:
     void startBook();
 
     // The hooks of context_hooks.h.
-    void resetContext();
+    void resetContext() {
+        deferredSize_ = 0;  // what a verse without a hit left is never applied
+        markedWords_ = 0;
+        // Lines past usedLines_ were never filled since the last reset, so only
+        // those up to it need emptying: a verse start costs what the verse used.
+        for (std::uint16_t k = 1; k <= usedLines_; ++k) lines_[k - 1].clear();
+        lineIndex_ = 1;
+        usedLines_ = 1;
+        capture_ = true;
+        full_ = false;
+        endMarkLine_ = 0;
+    }
     void captureMain(std::uint8_t ch) {
         if (deferredSize_ == deferredCapacity_) {
             applyDeferred();
@@ -67,7 +78,12 @@ public:
         markAt(deferredSize_);
         deferred_[deferredSize_++] = ch;
     }
-    void verseBoundary(ScanState& state);
+    // Inline: it runs at every verse, nearly always without a record to write.
+    void verseBoundary(ScanState& state) {
+        if (state.pending) flush(state);
+        state.pending = false;
+        resetContext();
+    }
     void endOfBook(ScanState& state);
 
     // Writes the record of the verse now ending.
