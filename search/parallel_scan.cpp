@@ -292,12 +292,16 @@ std::vector<std::uint8_t> ParallelScan::put(std::size_t k, std::vector<std::uint
     book.chunks.push_back({std::move(chunk)});
     ++queued_;
     wakeCaller(k);
-    std::vector<std::uint8_t> next;
+    return spareChunk();
+}
+
+std::vector<std::uint8_t> ParallelScan::spareChunk() {
+    std::vector<std::uint8_t> spare;
     if (!spares_.empty()) {
-        next = std::move(spares_.back());
+        spare = std::move(spares_.back());
         spares_.pop_back();
     }
-    return next;
+    return spare;
 }
 
 // Book k's own worker, if it waits; else the first book's that waits, as
@@ -367,10 +371,7 @@ bool ParallelScan::take(std::size_t k, std::vector<std::uint8_t>& chunk) {
         return true;
     }
     chunk.clear();
-    if (!spares_.empty()) {
-        chunk = std::move(spares_.back());
-        spares_.pop_back();
-    }
+    if (chunk.capacity() == 0) chunk = spareChunk();
     SpillFile& spill = *book.spill;
     lock.unlock();
     chunk.resize(next.spillSize);

@@ -130,6 +130,8 @@ private:
     // and returns an empty chunk to fill next (one the calling thread is done
     // with, if any). Throws Abandoned when the scan is stopped.
     std::vector<std::uint8_t> put(std::size_t k, std::vector<std::uint8_t>&& chunk);
+    // Under the lock: a chunk the calling thread is done with, else an empty one.
+    std::vector<std::uint8_t> spareChunk();
     // Under the lock, after a chunk was taken from book k or its turn came:
     // wakes the one worker that may now go on.
     void wakeWorker(std::size_t k);
