@@ -167,13 +167,20 @@ DosError MemoryFileSystem::openCheck(const std::string& path) const {
     return DosError::None;
 }
 
-DosError MemoryFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {
-    std::lock_guard hold(*lock_);
-    const std::string path = normal(dosPath);
+DosError MemoryFileSystem::openExisting(const std::string& path, Entry*& entry) {
     if (DosError error = openCheck(path); error != DosError::None) return error;
     auto it = files_.find(path);
     if (it == files_.end()) return DosError::FileNotFound;
-    source = std::make_unique<MemorySource>(*lock_, it->second, faultsOf(path));
+    entry = &it->second;
+    return DosError::None;
+}
+
+DosError MemoryFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {
+    std::lock_guard hold(*lock_);
+    const std::string path = normal(dosPath);
+    Entry* entry = nullptr;
+    if (DosError error = openExisting(path, entry); error != DosError::None) return error;
+    source = std::make_unique<MemorySource>(*lock_, *entry, faultsOf(path));
     return DosError::None;
 }
 
@@ -190,9 +197,8 @@ DosError MemoryFileSystem::create(std::string_view dosPath, std::unique_ptr<Byte
 DosError MemoryFileSystem::openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
     std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
-    if (DosError error = openCheck(path); error != DosError::None) return error;
-    auto it = files_.find(path);
-    if (it == files_.end()) return DosError::FileNotFound;
-    sink = std::make_unique<MemorySink>(*lock_, it->second, faultsOf(path), true);
+    Entry* entry = nullptr;
+    if (DosError error = openExisting(path, entry); error != DosError::None) return error;
+    sink = std::make_unique<MemorySink>(*lock_, *entry, faultsOf(path), true);
     return DosError::None;
 }

@@ -63,6 +63,8 @@ public:
 private:
     // The checks every open shares: the path's form, its directory, a fault.
     DosError openCheck(const std::string& path) const;
+    // openCheck, then the file itself: FileNotFound when there is none.
+    DosError openExisting(const std::string& path, Entry*& entry);
     const Faults* faultsOf(const std::string& path) const;
 
     // Shared with the sources and sinks; a pointer keeps the double movable.
