@@ -17,14 +17,9 @@
 #include <utility>
 
 #include "e2e_support.h"
+#include "tests/support/build_kind.h"
 
 namespace {
-
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool sanitizedBuild = true;
-#else
-constexpr bool sanitizedBuild = false;
-#endif
 
 namespace fs = std::filesystem;
 

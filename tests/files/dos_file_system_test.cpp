@@ -21,16 +21,11 @@
 #include "common/code_page.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
+#include "tests/support/build_kind.h"
 #include "tests/support/dos_error_print.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
-
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool sanitizedBuild = true;
-#else
-constexpr bool sanitizedBuild = false;
-#endif
 
 // Names in code page 852 bytes, as the program forms them.
 const std::string zolwCp852 = "\xBE\xA2\x88w";  // żółw
