@@ -142,6 +142,8 @@ void SearchDriver::search() {
     state.perLine = 0;
     state.phrase = startScreen(editor);
     const ResultName name = askResultName(editor);
+    // Before the files open: how they are written depends on it.
+    if (scanWorkers_ == chooseWorkers) scanWorkers_ = workersFor(makeBookTable());
     ResultFiles results = openResultFiles(name);
 
     results.references->list.beginBlock(state.phrase);
@@ -209,7 +211,6 @@ SearchDriver::ResultName SearchDriver::askResultName(LineEditor& editor) {
 // Both files are open before either is changed or written, so a failed
 // second open leaves an appended reference list as it was.
 SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) {
-    if (scanWorkers_ == chooseWorkers) scanWorkers_ = workersFor(makeBookTable());
     ResultFiles results;
     const Text references = referencePath(name.outName);
     std::unique_ptr<ByteSink> referenceSink = openSink(files_, references, name.answer);
