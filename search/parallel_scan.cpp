@@ -147,7 +147,8 @@ ParallelScan::ParallelScan(const BookTable& table, Request request, FileServices
       request_(std::move(request)),
       files_(files),
       limits_(limits),
-      books_(table.size()) {
+      books_(table.size()),
+      next_(std::min(request_.leadBooks, table.size())) {
     // Fewer workers than asked for do the same work: only when not one can
     // be started (a limit on processes, or on memory) does the scan fail,
     // before any book is touched.

@@ -60,6 +60,9 @@ public:
         Text phrase;
         Text chapterMarker;
         bool withContext = false;
+        // The first books, which the calling thread scans itself: nothing
+        // waits to begin them, and their results need no record.
+        std::size_t leadBooks = 0;
     };
 
     // How a book's turn starts, once its worker has tested the file.
@@ -78,7 +81,8 @@ public:
     ParallelScan(const ParallelScan&) = delete;
     ParallelScan& operator=(const ParallelScan&) = delete;
 
-    // The calling thread's side, book k = 0, 1, ... in order.
+    // The calling thread's side, book k = leadBooks, leadBooks + 1, ... in
+    // order; for a lead book, finish() alone.
     // Waits for book k's existence test. FindFailed: failure(k) rethrows it.
     Start start(std::size_t k);
     // Waits for the next chunk of book k's record; false once the record is

@@ -237,7 +237,9 @@ void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
     const BookTable books = makeBookTable();
     std::optional<ParallelScan> scan;
     if (scanWorkers_ > 0) {
-        ParallelScan::Request request{state.phrase, state.chapterMarker, results.context != nullptr};
+        // The first book is this thread's own: it would wait for it anyway,
+        // and scanning it here spares its record and the replay.
+        ParallelScan::Request request{state.phrase, state.chapterMarker, results.context != nullptr, leadBooks};
         try {
             scan.emplace(books, std::move(request), files_, scanWorkers_, limits_);
         } catch (const std::system_error&) {
@@ -248,7 +250,14 @@ void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
         for (const BookName& book : books) searchBook(book, state, results);
         return;
     }
-    for (std::size_t k = 0; k < books.size(); ++k) commitBook(*scan, k, books[k], state, results);
+    for (std::size_t k = 0; k < books.size(); ++k) {
+        if (k < leadBooks) {
+            searchBook(books[k], state, results);
+            scan->finish(k);
+        } else {
+            commitBook(*scan, k, books[k], state, results);
+        }
+    }
 }
 
 int SearchDriver::workersFor(const BookTable& books) {

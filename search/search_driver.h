@@ -27,6 +27,8 @@ public:
     // threads costs more than they save, else defaultScanWorkers().
     static constexpr int chooseWorkers = -1;
     static constexpr std::uint64_t parallelFromBytes = 2 * 1024 * 1024;
+    // Books scanned by the calling thread itself in a parallel scan.
+    static constexpr std::size_t leadBooks = 1;
     SearchDriver(Edition edition, Console& console, FileServices& files, int scanWorkers = chooseWorkers,
                  ParallelScan::Limits limits = {});
 
