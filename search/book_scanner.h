@@ -28,20 +28,15 @@ constexpr std::uint8_t markerStart = 'R';
 
 // The bytes the main step must look at itself when no attempt is under way,
 // besides the digits (which start verse numbers) and the phrase's first byte:
-// a marker start and the end of the text. With a context, also the bytes it
-// reacts to (Context::reactsTo). Any other byte read there fails its attempt
-// with nothing matched, so a run of them can be passed over at once.
+// a marker start and the end of the text. Any other byte read there fails its
+// attempt with nothing matched, so a run of them can be passed over at once.
 constexpr std::array<std::uint8_t, 2> scannerStops = {markerStart, FileReader::endOfText};
 
-template <class Context>
-StopSet stopSet(const Text& phrase) {
-    static_assert(scannerStops.size() + Context::reactsTo.size() + 1 <= StopSet::maxSingles,
-                  "the stop bytes do not fit the vector search");
+inline StopSet stopSet(const Text& phrase) {
+    static_assert(scannerStops.size() + 1 <= StopSet::maxSingles, "the stop bytes do not fit the vector search");
     std::array<std::uint8_t, StopSet::maxSingles> bytes{};
     std::size_t count = 0;
     for (std::uint8_t b : scannerStops) bytes[count++] = b;
-    if constexpr (Context::active)
-        for (std::uint8_t b : Context::reactsTo) bytes[count++] = b;
     if (!phrase.empty()) bytes[count++] = static_cast<std::uint8_t>(phrase[0]);
     return StopSet(std::span<const std::uint8_t>(bytes.data(), count));
 }
@@ -49,9 +44,11 @@ StopSet stopSet(const Text& phrase) {
 // The reader's buffered bytes as two pointers, kept in registers for the
 // whole scan of a book: the scan state's stores (bytes, which may alias any
 // object) would otherwise make every read reload the reader's position.
+// Tells the context when the block it points into is replaced.
+template <class Context>
 class Cursor {
 public:
-    explicit Cursor(FileReader& book) : book_(book) { load(); }
+    Cursor(FileReader& book, Context& context) : book_(book), context_(context) { load(); }
     ~Cursor() { sync(); }
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
@@ -61,6 +58,8 @@ public:
         return refill();
     }
     std::span<const std::uint8_t> buffered() const { return {p_, static_cast<std::size_t>(end_ - p_)}; }
+    // Where the next byte read stands in the block.
+    const std::uint8_t* position() const { return p_; }
     void advance(std::size_t count) { p_ += count; }
     bool exhausted() {
         sync();
@@ -79,12 +78,18 @@ private:
     }
     [[gnu::noinline]] std::uint8_t refill() {
         sync();
+        context_.blockEnds(end_);
         const std::uint8_t ch = book_.next();
         load();
+        // Only the end of the text gives a byte without a block: once
+        // exhausted, the reader has no buffered byte left.
+        const bool atEnd = book_.exhausted();
+        context_.blockBegins(atEnd ? p_ : p_ - 1, atEnd);
         return ch;
     }
 
     FileReader& book_;
+    Context& context_;
     const std::uint8_t* start_ = nullptr;  // where the reader's position stands
     const std::uint8_t* p_ = nullptr;
     const std::uint8_t* end_ = nullptr;
@@ -104,17 +109,17 @@ inline std::size_t findStop(const std::uint8_t* p, std::size_t n, const StopSet&
 // At an attempt start: takes the buffered bytes up to the next stop byte,
 // leaving the state as the main step would after failing on each of them.
 template <SimdLevel Level, class Context>
-inline void skipPlain(ScanState& s, Cursor& book, const StopSet& stops, Context& context) {
+inline void skipPlain(ScanState& s, Cursor<Context>& book, const StopSet& stops) {
     const std::span<const std::uint8_t> bytes = book.buffered();
     const std::size_t i = findStop<Level>(bytes.data(), bytes.size(), stops);
     if (i == 0) return;
-    if constexpr (Context::active) context.capturePlain(bytes.first(i));
     s.ch = bytes[i - 1];
     s.notDigit = 1;
     book.advance(i);
 }
 
-inline std::uint8_t readDigitTest(ScanState& s, Cursor& book) {
+template <class Context>
+inline std::uint8_t readDigitTest(ScanState& s, Cursor<Context>& book) {
     s.ch = book.next();
     s.notDigit = isDigit(s.ch) ? 0 : 1;
     return s.ch;
@@ -123,7 +128,7 @@ inline std::uint8_t readDigitTest(ScanState& s, Cursor& book) {
 // Entered with ch = 'R' from the main step. Leaves ch at the byte that broke
 // the marker, or after a complete heading at the last byte of its number.
 template <class Context>
-inline void markerStep(ScanState& s, Cursor& book, Context& context) {
+inline void markerStep(ScanState& s, Cursor<Context>& book, Context& context) {
     do {
         ++s.markerPos;
         // A byte that does not match the phrase is passed over here, not failed.
@@ -132,7 +137,7 @@ inline void markerStep(ScanState& s, Cursor& book, Context& context) {
             ++s.phrasePos;
         }
         s.ch = book.next();
-        context.captureMarker(s.ch);
+        context.captureMarker(s.ch, book.position());
         if (s.chapterMarker.at1(s.markerPos) != s.ch) s.mismatch = true;
     } while (!s.mismatch && s.markerPos != s.chapterMarker.size());
     if (s.mismatch) return;
@@ -140,7 +145,7 @@ inline void markerStep(ScanState& s, Cursor& book, Context& context) {
     // The seventh letter is read but not matched. Everything up to the first
     // digit is skipped, a stored 26 included; only the real end stops the
     // skip, and the book then ends with no chapter number.
-    context.verseBoundary(s);
+    context.verseBoundary(s, book.position());
     s.chapter.clear();
     s.refCurrent = false;
     do {
@@ -151,17 +156,19 @@ inline void markerStep(ScanState& s, Cursor& book, Context& context) {
     // One or two digits: a third one is read by the next main step and so
     // starts a verse number.
     if (isDigit(readDigitTest(s, book))) s.chapter.push_back(static_cast<char>(s.ch));
+    context.resume(book.position());
 }
 
 // Entered with ch a digit from the main step; leaves ch at the non-digit
 // that ends the number. The other digits are neither captured nor matched.
 template <class Context>
-inline void verseNumber(ScanState& s, Cursor& book, Context& context) {
-    context.verseBoundary(s);
+inline void verseNumber(ScanState& s, Cursor<Context>& book, Context& context) {
+    context.verseBoundary(s, book.position());
     s.verse.clear();
     s.refCurrent = false;
     s.verse.push_back(static_cast<char>(s.ch));
     while (isDigit(readDigitTest(s, book))) s.verse.push_back(static_cast<char>(s.ch));
+    context.resume(book.position());
 }
 
 inline void matchStep(ScanState& s) {
@@ -182,13 +189,14 @@ namespace scanner_detail {
 template <SimdLevel Level, class Context>
 inline void scanAt(ScanState& state, FileReader& reader, ReferenceList& list, Context& context) {
     ScanState& s = state;
-    Cursor book(reader);
+    Cursor<Context> book(reader, context);
+    context.resume(book.position());
     s.chapter.clear();
     s.verse.clear();
     s.refCurrent = false;  // and the book name may have changed
     // An empty phrase makes every attempt a hit, so no byte may be passed over.
     const bool canSkip = !s.phrase.empty();
-    const StopSet stops = stopSet<Context>(s.phrase);
+    const StopSet stops = stopSet(s.phrase);
     const std::size_t phraseEnd = s.phrase.size() + 1;
 
     for (;;) {
@@ -197,13 +205,12 @@ inline void scanAt(ScanState& state, FileReader& reader, ReferenceList& list, Co
         s.markerPos = 1;
         s.matchedLength = 0;
         s.phrasePos = 1;
-        if (canSkip) skipPlain<Level>(s, book, stops, context);
+        if (canSkip) skipPlain<Level>(s, book, stops);
 
         // An attempt runs across verse numbers and headings: matched and
         // phrasePos are left alone there.
         do {
             s.ch = book.next();
-            context.captureMain(s.ch);
             s.notDigit = isDigit(s.ch) ? 0 : 1;
             // The byte that ends a marker or a number goes to the match step
             // untested, so it starts neither a marker nor a verse number.
@@ -219,7 +226,7 @@ inline void scanAt(ScanState& state, FileReader& reader, ReferenceList& list, Co
         // The failing byte is consumed: the next attempt starts after it.
         if (s.ch == FileReader::endOfText) break;
     }
-    context.endOfBook(s);
+    context.endOfBook(s, book.position());
 }
 
 // One copy of the whole scan per level, each with its search inlined: the

@@ -1,32 +1,35 @@
 #pragma once
-// The four points at which the scanner hands the text of a verse to the
-// verse context. The short edition passes NoContext, whose hooks compile to
+// The points at which the scanner shows the text of a verse to the verse
+// context. The short edition passes NoContext, whose hooks compile to
 // nothing; the extended edition passes a VerseContext with the same members.
+//
+// A verse's text is every byte the scanner reads from its capture's start
+// (resume) to the next verse boundary, in order: the bytes of a verse number
+// after its first digit, the byte that ends it, and the bytes after a
+// heading's marker up to the byte after its number are read with capture
+// paused (from the boundary to the next resume). The bytes are not handed
+// over: they stay in the reader's block, where the hooks point, until the
+// block is replaced (blockEnds and blockBegins, from the scanner's cursor).
 
-#include <array>
 #include <cstdint>
-#include <span>
 
 #include "search/scan_state.h"
 
 struct NoContext {
-    // False: the scanner need not stop at the bytes only the context cares about.
-    static constexpr bool active = false;
-    // The bytes the context reacts to besides the end of text: the scanner
-    // hands each of them to captureMain alone, never to capturePlain.
-    static constexpr std::array<std::uint8_t, 0> reactsTo{};
-
-    // After each read of the main step.
-    void captureMain(std::uint8_t) {}
-    // Bytes the main step read that are neither in reactsTo nor 26: the
-    // same as captureMain on each of them, in bulk.
-    void capturePlain(std::span<const std::uint8_t>) {}
-    // After each read inside the marker step.
-    void captureMarker(std::uint8_t) {}
-    // At a verse number or a chapter heading, before chapter or verse change:
-    // writes the record of the verse that ends if it held a hit, clears
-    // pending, empties the copy.
-    void verseBoundary(ScanState&) {}
-    // When a book's scan ends.
-    void endOfBook(ScanState&) {}
+    // Capture starts again at the next byte read, which is at `at` in the block.
+    void resume(const std::uint8_t*) {}
+    // The marker step read ch, the byte before `after`.
+    void captureMarker(std::uint8_t, const std::uint8_t*) {}
+    // The block, whose bytes end at `end`, is about to be replaced.
+    void blockEnds(const std::uint8_t*) {}
+    // The next block starts at `start`, and its first byte was just taken;
+    // or, atEnd, the text has ended: the block is empty, and the 26 just
+    // taken stands in no block.
+    void blockBegins(const std::uint8_t*, bool) {}
+    // At a verse number or a chapter heading, before chapter or verse change,
+    // with the next byte to read at `at`: writes the record of the verse that
+    // ends if it held a hit, clears pending, empties the copy, pauses capture.
+    void verseBoundary(ScanState&, const std::uint8_t*) {}
+    // When a book's scan ends, with the next byte to read at `at`.
+    void endOfBook(ScanState&, const std::uint8_t*) {}
 };

@@ -106,25 +106,23 @@ namespace {
 // the writes to the two files in the order the scan made them.
 class OrderedContext {
 public:
-    static constexpr bool active = true;
-    static constexpr auto reactsTo = VerseContext::reactsTo;
-
     OrderedContext(VerseContext& verses, ReferenceList& list, FileWriter& references, FileWriter& context)
         : verses_(verses), list_(list), references_(references), context_(context) {}
 
-    void captureMain(std::uint8_t ch) { verses_.captureMain(ch); }
-    void capturePlain(std::span<const std::uint8_t> bytes) { verses_.capturePlain(bytes); }
-    void captureMarker(std::uint8_t ch) { verses_.captureMarker(ch); }
-    void verseBoundary(ScanState& state) {
+    void resume(const std::uint8_t* at) { verses_.resume(at); }
+    void captureMarker(std::uint8_t ch, const std::uint8_t* after) { verses_.captureMarker(ch, after); }
+    void blockEnds(const std::uint8_t* end) { verses_.blockEnds(end); }
+    void blockBegins(const std::uint8_t* start, bool atEnd) { verses_.blockBegins(start, atEnd); }
+    void verseBoundary(ScanState& state, const std::uint8_t* at) {
         const bool record = state.pending;
         if (record) handOverReferences();
-        verses_.verseBoundary(state);
+        verses_.verseBoundary(state, at);
         if (record) context_.flush();
     }
-    void endOfBook(ScanState& state) {
+    void endOfBook(ScanState& state, const std::uint8_t* at) {
         const bool record = state.pending;
         if (record) handOverReferences();
-        verses_.endOfBook(state);
+        verses_.endOfBook(state, at);
         if (record) context_.flush();
     }
 

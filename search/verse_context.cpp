@@ -15,6 +15,7 @@ VerseContext::VerseContext(FileWriter& contextFile, std::size_t deferredBytes)
       deferred_(std::make_unique_for_overwrite<std::uint8_t[]>(deferredBytes)),
       deferredCapacity_(deferredBytes),
       markers_(std::make_unique_for_overwrite<std::uint64_t[]>((deferredBytes + wordBits - 1) / wordBits)),
+      markerWords_((deferredBytes + wordBits - 1) / wordBits),
       captureStops_(captureChanges) {
     lines_.reserve(maxLines);
     lines_.emplace_back();
@@ -51,24 +52,52 @@ void VerseContext::stepRun(std::span<const std::uint8_t> bytes) {
     }
 }
 
-void VerseContext::applyDeferred() {
-    const std::span<const std::uint8_t> bytes(deferred_.get(), deferredSize_);
+void VerseContext::applyUpTo(const std::uint8_t* to) {
+    const std::span<const std::uint8_t> kept(deferred_.get(), deferredSize_);
+    const std::span<const std::uint8_t> block(from_, from_ == nullptr ? 0 : static_cast<std::size_t>(to - from_));
+    // Byte i of the verse's bytes is kept[i], or block[i - kept.size()] past them.
+    const auto run = [&](std::size_t from, std::size_t to) {
+        if (from < kept.size()) stepRun(kept.subspan(from, std::min(to, kept.size()) - from));
+        if (to > kept.size()) {
+            const std::size_t start = std::max(from, kept.size()) - kept.size();
+            stepRun(block.subspan(start, to - kept.size() - start));
+        }
+    };
     std::size_t from = 0;
     for (std::size_t word = 0; word < markedWords_; ++word) {
         for (std::uint64_t bits = markers_[word]; bits != 0; bits &= bits - 1) {
             const std::size_t at = word * wordBits + static_cast<std::size_t>(std::countr_zero(bits));
-            stepRun(bytes.subspan(from, at - from));
-            stepMarker(bytes[at]);
+            run(from, at);
+            stepMarker(at < kept.size() ? kept[at] : block[at - kept.size()]);
             from = at + 1;
         }
     }
-    stepRun(bytes.subspan(from));
+    run(from, kept.size() + block.size());
     deferredSize_ = 0;
     markedWords_ = 0;
+    if (from_ != nullptr) from_ = to;
 }
 
-void VerseContext::flush(ScanState& state) {
-    applyDeferred();
+void VerseContext::keep(const std::uint8_t* end) {
+    const auto size = static_cast<std::size_t>(end - from_);
+    if (size > deferredCapacity_ - deferredSize_) {
+        applyUpTo(end);
+        return;
+    }
+    std::memcpy(deferred_.get() + deferredSize_, from_, size);
+    deferredSize_ += size;
+}
+
+void VerseContext::keepEndOfText() {
+    if (deferredSize_ == deferredCapacity_) {
+        applyUpTo(from_);
+        if (deferredCapacity_ == 0) return stepMain(endOfText);
+    }
+    deferred_[deferredSize_++] = endOfText;
+}
+
+void VerseContext::flush(ScanState& state, const std::uint8_t* at) {
+    applyUpTo(at);
     const VerseRef& ref = currentVerseRef(state);
     file_.writePrefix<VerseRef::capacity>(ref.data(), ref.size());
     file_.write(crLf);
@@ -99,4 +128,4 @@ void VerseContext::flush(ScanState& state) {
 }
 
 // A book's end closes its last verse like the next verse number would.
-void VerseContext::endOfBook(ScanState& state) { verseBoundary(state); }
+void VerseContext::endOfBook(ScanState& state, const std::uint8_t* at) { verseBoundary(state, at); }

@@ -19,20 +19,17 @@
 
 class VerseContext {
 public:
-    static constexpr bool active = true;
-
     // '@', '$' and '&' stop the capture up to the next LF (or verse start).
     static constexpr std::array<std::uint8_t, 3> exclusions = {'@', '$', '&'};
     static constexpr std::uint8_t lineFeed = 10;
-    // The copy takes every byte in bulk, so the scanner need not stop for
-    // any (see context_hooks.h).
-    static constexpr std::array<std::uint8_t, 0> reactsTo{};
 
-    // What the hooks hand over waits, up to this many bytes, and is applied
-    // to the copy only when a verse with a hit ends (or the bytes no longer
-    // fit): the copy is a function of those bytes alone, so applying them late
-    // gives the same record, and a verse without a hit costs one copy of its
-    // bytes. 0 applies every byte as it comes.
+    // A verse's bytes are applied to the copy only when a verse with a hit
+    // ends: the copy is a function of those bytes alone (and of which the
+    // marker step read), so applying them late gives the same record, and a
+    // verse without a hit costs nothing but its boundary. Until then they
+    // stay in the reader's block; when the block is replaced, up to this many
+    // bytes are kept in a copy of their own, and beyond that they are applied.
+    // 0 keeps none past its block.
     static constexpr std::size_t defaultDeferredBytes = 64 * 1024;
 
     explicit VerseContext(FileWriter& contextFile, std::size_t deferredBytes = defaultDeferredBytes);
@@ -44,6 +41,7 @@ public:
 
     // The hooks of context_hooks.h.
     void resetContext() {
+        from_ = nullptr;
         deferredSize_ = 0;  // what a verse without a hit left is never applied
         markedWords_ = 0;
         // Lines past usedLines_ were never filled since the last reset, so only
@@ -55,39 +53,28 @@ public:
         full_ = false;
         endMarkLine_ = 0;
     }
-    void captureMain(std::uint8_t ch) {
-        if (deferredSize_ == deferredCapacity_) {
-            applyDeferred();
-            if (deferredCapacity_ == 0) return stepMain(ch);
-        }
-        deferred_[deferredSize_++] = ch;
+    void resume(const std::uint8_t* at) { from_ = at; }
+    void captureMarker(std::uint8_t ch, const std::uint8_t* after) {
+        // A 26 is applied alike by either step: it needs no mark, and the
+        // one the reader makes up at the end is in no block.
+        if (ch == endOfText || from_ == nullptr) return;
+        markRead(after - 1);
     }
-    void capturePlain(std::span<const std::uint8_t> bytes) {
-        if (bytes.size() > deferredCapacity_ - deferredSize_) {
-            applyDeferred();
-            if (bytes.size() > deferredCapacity_) return stepRun(bytes);
-        }
-        std::memcpy(deferred_.get() + deferredSize_, bytes.data(), bytes.size());
-        deferredSize_ += bytes.size();
+    void blockEnds(const std::uint8_t* end) {
+        if (from_ != nullptr) keep(end);
     }
-    void captureMarker(std::uint8_t ch) {
-        if (deferredSize_ == deferredCapacity_) {
-            applyDeferred();
-            if (deferredCapacity_ == 0) return stepMarker(ch);
-        }
-        markAt(deferredSize_);
-        deferred_[deferredSize_++] = ch;
+    void blockBegins(const std::uint8_t* start, bool atEnd) {
+        if (from_ == nullptr) return;
+        from_ = start;
+        if (atEnd) keepEndOfText();
     }
     // Inline: it runs at every verse, nearly always without a record to write.
-    void verseBoundary(ScanState& state) {
-        if (state.pending) flush(state);
+    void verseBoundary(ScanState& state, const std::uint8_t* at) {
+        if (state.pending) flush(state, at);
         state.pending = false;
         resetContext();
     }
-    void endOfBook(ScanState& state);
-
-    // Writes the record of the verse now ending.
-    void flush(ScanState& state);
+    void endOfBook(ScanState& state, const std::uint8_t* at);
 
     // The most lines one verse's copy keeps. Text a verse holds past this
     // bound is dropped; the storage is allocated once and never grows.
@@ -113,9 +100,19 @@ private:
     void stepMain(std::uint8_t ch);
     void stepMarker(std::uint8_t ch);
     void stepRun(std::span<const std::uint8_t> bytes);
-    // Applies the deferred bytes in their order, each in the form it was read.
-    void applyDeferred();
-    // Notes that the marker step read deferred byte `at`.
+    // Writes the record of the verse that ends at `at`.
+    void flush(ScanState& state, const std::uint8_t* at);
+    // The verse's bytes so far are the kept ones, then those of the block
+    // from from_ on. Applies the kept ones and the block's up to `to`, in
+    // their order, each in the form it was read; none are kept after.
+    void applyUpTo(const std::uint8_t* to);
+    // Before the block goes: keeps its bytes from from_ to end, or applies them.
+    void keep(const std::uint8_t* end);
+    // The 26 the reader makes up at the end, kept as a byte of the verse.
+    void keepEndOfText();
+    // Notes that the marker step read the verse's byte at `at` in the block.
+    void markRead(const std::uint8_t* at);
+    // Notes that the marker step read the verse's byte number `at`.
     void markAt(std::size_t at);
 
     void append(std::string_view bytes) {
@@ -141,20 +138,42 @@ private:
     // (0 = none): the flush must not take that line for one ending in a digit.
     std::uint16_t endMarkLine_ = 0;
 
-    // Bytes handed over and not yet applied, in order. Allocated once and
-    // left uninitialised: only deferred_[0, deferredSize_) is ever read.
+    // Where the verse's bytes not yet kept or applied start in the reader's
+    // block; null while capture is paused.
+    const std::uint8_t* from_ = nullptr;
+    // The verse's bytes from earlier blocks, not yet applied, in order.
+    // Allocated once and left uninitialised: only deferred_[0, deferredSize_)
+    // is ever read.
     std::unique_ptr<std::uint8_t[]> deferred_;
     std::size_t deferredCapacity_ = 0;
     std::size_t deferredSize_ = 0;
     // Bit i of markers_ (bit i % 64 of word i / 64) is set when the marker
-    // step read deferred byte i. Only words [0, markedWords_) are meaningful:
-    // a word is cleared when the first marker lands in or past it, so the set
-    // costs nothing to make or to empty.
+    // step read byte i of the verse's bytes not yet applied: the kept ones,
+    // then the block's. Only words [0, markedWords_) are meaningful: a word
+    // is cleared when the first marker lands in or past it, so the set costs
+    // nothing to make or to empty.
     static constexpr std::size_t wordBits = 64;
     std::unique_ptr<std::uint64_t[]> markers_;
+    std::size_t markerWords_ = 0;  // allocated
     std::size_t markedWords_ = 0;
     StopSet captureStops_;  // captureChanges, for the search of the SIMD level in use
 };
+
+inline void VerseContext::markRead(const std::uint8_t* at) {
+    std::size_t number = deferredSize_ + static_cast<std::size_t>(at - from_);
+    if (number >= markerWords_ * wordBits) {
+        // No room to note it: what comes before it is applied now.
+        applyUpTo(at);
+        from_ = at;
+        number = 0;
+        if (markerWords_ == 0) {
+            stepMarker(*at);
+            from_ = at + 1;
+            return;
+        }
+    }
+    markAt(number);
+}
 
 inline void VerseContext::markAt(std::size_t at) {
     const std::size_t word = at / wordBits;

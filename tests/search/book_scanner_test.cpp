@@ -156,33 +156,48 @@ TEST(BookScannerTest, CountsPastTheRangeOfSixteenBits) {
     }
 }
 
-// Records what the scanner hands to the context, byte by byte, at each point.
+// Records what the scanner shows the context: the verse bytes, in order,
+// split by which step read them, and the boundaries.
 struct RecordingContext {
-    static constexpr bool active = true;
-    static constexpr auto reactsTo = VerseContext::reactsTo;
-
-    std::string main;       // captureMain and capturePlain, in order
-    std::string marker;     // captureMarker
+    std::string main;       // captured bytes the marker step did not read
+    std::string marker;     // captured bytes the marker step read (a 26 needs no mark)
     std::string boundaries; // chapter,verse as they stood at each verse boundary, pending as + or -
     int bookEnds = 0;
-    int plainMisuses = 0;   // bytes handed over in bulk that change what is captured
 
-    void captureMain(std::uint8_t c) { main.push_back(static_cast<char>(c)); }
-    void capturePlain(std::span<const std::uint8_t> bytes) {
-        for (std::uint8_t c : bytes)
-            plainMisuses += c == FileReader::endOfText || std::count(reactsTo.begin(), reactsTo.end(), c) > 0;
-        main.append(bytes.begin(), bytes.end());
+    void resume(const std::uint8_t* at) { from = at; }
+    void captureMarker(std::uint8_t c, const std::uint8_t* after) {
+        if (c == FileReader::endOfText || !from) return;
+        takeUpTo(after - 1);
+        marker.push_back(static_cast<char>(c));
+        from = after;
     }
-    void captureMarker(std::uint8_t c) { marker.push_back(static_cast<char>(c)); }
-    void verseBoundary(ScanState& s) {
+    void blockEnds(const std::uint8_t* end) { takeUpTo(end); }
+    void blockBegins(const std::uint8_t* start, bool atEnd) {
+        if (!from) return;
+        from = start;
+        if (atEnd) main.push_back(static_cast<char>(FileReader::endOfText));
+    }
+    void verseBoundary(ScanState& s, const std::uint8_t* at) {
+        takeUpTo(at);
+        from = nullptr;
         boundaries += "[" + s.chapter.str() + "," + s.verse.str() + (s.pending ? "+" : "-") + "]";
         s.pending = false;
     }
-    void endOfBook(ScanState& s) {
+    void endOfBook(ScanState& s, const std::uint8_t* at) {
+        takeUpTo(at);
+        from = nullptr;
         ++bookEnds;
         boundaries += "{" + s.chapter.str() + "," + s.verse.str() + (s.pending ? "+" : "-") + "}";
         s.pending = false;
     }
+
+private:
+    void takeUpTo(const std::uint8_t* to) {
+        if (!from) return;
+        main.append(from, to);
+        from = to;
+    }
+    const std::uint8_t* from = nullptr;  // capture paused while null
 };
 
 struct HookCase {
@@ -204,8 +219,10 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
          "ROZDZIA\x9D 2\r\nx", "x", "R\nx\x1A", "OZDZIA", "[,-]{2,+}"},
         {"a broken marker: the breaking byte goes to the marker step", "1 aRXb RRz", "b",
          "1aRb Rz\x1A", "XR", "[,-]{,1+}"},
-        {"exclusion bytes and line ends reach the context one at a time", "1 a$b&c\r\nd@e\r\n", "q",
+        {"exclusion bytes and line ends are captured like any byte", "1 a$b&c\r\nd@e\r\n", "q",
          "1a$b&c\r\nd@e\r\n\x1A", "", "[,-]{,1-}"},
+        {"the real end read by the marker step: its 26 is captured unmarked", "1 aR", "q", "1aR\x1A", "",
+         "[,-]{,1-}"},
     };
     for (const HookCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +242,6 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
             EXPECT_EQ(context.marker, c.marker);
             EXPECT_EQ(context.boundaries, c.boundaries);
             EXPECT_EQ(context.bookEnds, 1);
-            EXPECT_EQ(context.plainMisuses, 0);
         }
     }
 }

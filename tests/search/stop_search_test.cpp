@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "search/book_scanner.h"
-#include "search/verse_context.h"
 
 namespace {
 
@@ -22,8 +21,7 @@ namespace {
 std::vector<StopSet> scannerSets() {
     std::vector<StopSet> sets;
     for (const char* phrase : {"Jezus", "R", "9", "\x9D" "a", "\xFF", ""}) {
-        sets.push_back(scanner_detail::stopSet<NoContext>(Text(phrase)));
-        sets.push_back(scanner_detail::stopSet<VerseContext>(Text(phrase)));
+        sets.push_back(scanner_detail::stopSet(Text(phrase)));
     }
     return sets;
 }

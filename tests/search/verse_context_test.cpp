@@ -179,16 +179,17 @@ TEST(VerseContextTest, VersePastTheLineBound) {
     EXPECT_EQ(run.context, refLine("Mateusz.5,1") + kept + crlf + refLine("Marek.1,1") + "alfa\r\nkoniec\r\n" + crlf);
 }
 
-// Deferring the bytes changes no record: random reads of both steps, some in
-// bulk, applied as they come and deferred by copies of several sizes, give the
-// same records; so does a second verse after a reset.
+// Applying a verse's bytes late changes no record: random reads of both
+// steps, cut into blocks of several sizes as a reader hands them over, kept
+// in copies of several sizes when their block goes, give the records of the
+// bytes applied as they come (blocks of one byte, none kept); so does a
+// second verse after a boundary, and a verse that the end of the text ends.
 TEST(VerseContextTest, DeferredBytesGiveTheRecordsOfBytesAppliedAsTheyCome) {
     const std::string alphabet = "abcdefgh  \r\r\n\n\n@$&7\x1A";
     std::mt19937 random(852);
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        // Each read: its byte, and whether the marker step read it; runs of
-        // main-step reads are handed over in bulk (26 never is).
+        // Each read: its byte, and whether the marker step read it.
         struct Read {
             char byte;
             bool marker;
@@ -201,53 +202,66 @@ TEST(VerseContextTest, DeferredBytesGiveTheRecordsOfBytesAppliedAsTheyCome) {
                                              : static_cast<char>('i' + random() % 10);
             reads.push_back({c, random() % 10 == 0});
         }
-        auto feed = [&](VerseContext& context, bool bulk) {
-            std::size_t i = 0;
-            while (i < reads.size()) {
-                const Read& r = reads[i];
-                if (r.marker) {
-                    context.captureMarker(static_cast<std::uint8_t>(r.byte));
-                    ++i;
-                    continue;
-                }
-                std::size_t end = i + 1;
-                if (bulk) {
-                    const std::size_t limit = i + 1 + random() % 100;
-                    while (end < reads.size() && end < limit && !reads[end].marker && reads[end].byte != endOfText) ++end;
-                }
-                if (end - i == 1 || r.byte == endOfText) {
-                    context.captureMain(static_cast<std::uint8_t>(r.byte));
-                    end = i + 1;
-                } else {
-                    std::string run;
-                    for (std::size_t k = i; k < end; ++k) run += reads[k].byte;
-                    context.capturePlain({reinterpret_cast<const std::uint8_t*>(run.data()), run.size()});
-                }
-                i = end;
-            }
-        };
+        // Whether the reader's made-up 26 follows, read by the main step or the marker step.
+        const bool madeUpEnd = random() % 2 == 0;
+        const bool endByMarker = random() % 2 == 0;
+
         ScanState state;
         state.bookName = "Jan";
         state.chapter = "3";
         state.verse = "16";
-        auto records = [&](std::size_t deferred, bool bulk) {
+        // The reads cut into blocks of 1 to maxBlock bytes (a run of its own
+        // cuts at random), driven through the hooks as the scanner drives them.
+        auto verse = [&](VerseContext& context, std::size_t maxBlock, std::mt19937& cuts) {
+            std::vector<std::string> blocks;
+            for (std::size_t i = 0; i < reads.size();) {
+                const std::size_t size = std::min(reads.size() - i, 1 + cuts() % maxBlock);
+                std::string block;
+                for (std::size_t k = i; k < i + size; ++k) block += reads[k].byte;
+                blocks.push_back(block);
+                i += size;
+            }
+            const std::string empty(1, '\0');
+            auto bytes = [](const std::string& b) { return reinterpret_cast<const std::uint8_t*>(b.data()); };
+            std::size_t read = 0;
+            for (std::size_t j = 0; j < blocks.size(); ++j) {
+                const std::uint8_t* base = bytes(blocks[j]);
+                if (j == 0) {
+                    context.resume(base);
+                } else {
+                    context.blockEnds(bytes(blocks[j - 1]) + blocks[j - 1].size());
+                    context.blockBegins(base, false);
+                }
+                for (std::size_t i = 0; i < blocks[j].size(); ++i, ++read)
+                    if (reads[read].marker) context.captureMarker(base[i], base + i + 1);
+            }
+            const std::uint8_t* at = bytes(blocks.back()) + blocks.back().size();
+            if (madeUpEnd) {
+                context.blockEnds(at);
+                at = bytes(empty);
+                context.blockBegins(at, true);
+                if (endByMarker) context.captureMarker(static_cast<std::uint8_t>(endOfText), at);
+            }
+            state.pending = true;
+            context.verseBoundary(state, at);
+        };
+        auto records = [&](std::size_t deferred, std::size_t maxBlock) {
             std::string out;
             auto file = writerInto(out);
             VerseContext context(*file, deferred);
-            feed(context, bulk);
-            context.flush(state);
-            context.resetContext();
-            feed(context, bulk);
-            context.flush(state);
+            std::mt19937 cuts(round);
+            verse(context, maxBlock, cuts);
+            verse(context, maxBlock, cuts);
             file->close();
             return out;
         };
-        const std::string asTheyCome = records(0, false);
-        EXPECT_EQ(records(0, true), asTheyCome);
-        for (std::size_t deferred : {std::size_t{1}, std::size_t{7}, std::size_t{64}, VerseContext::defaultDeferredBytes}) {
-            SCOPED_TRACE("deferring " + std::to_string(deferred));
-            EXPECT_EQ(records(deferred, true), asTheyCome);
-            EXPECT_EQ(records(deferred, false), asTheyCome);
+        const std::string asTheyCome = records(0, 1);
+        for (std::size_t deferred : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{64},
+                                     VerseContext::defaultDeferredBytes}) {
+            for (std::size_t maxBlock : {std::size_t{1}, std::size_t{5}, std::size_t{100}, std::size_t{1000}}) {
+                SCOPED_TRACE("keeping " + std::to_string(deferred) + ", blocks up to " + std::to_string(maxBlock));
+                EXPECT_EQ(records(deferred, maxBlock), asTheyCome);
+            }
         }
     }
 }
