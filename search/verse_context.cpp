@@ -97,8 +97,9 @@ void VerseContext::keepEndOfText() {
 }
 
 void VerseContext::flush(ScanState& state, const std::uint8_t* at) {
-    applyUpTo(at);
     const VerseRef& ref = currentVerseRef(state);
+    if (flushPlain(ref, at)) return;
+    applyUpTo(at);
     file_.writePrefix<VerseRef::capacity>(ref.data(), ref.size());
     file_.write(crLf);
 
@@ -129,3 +130,72 @@ void VerseContext::flush(ScanState& state, const std::uint8_t* at) {
 
 // A book's end closes its last verse like the next verse number would.
 void VerseContext::endOfBook(ScanState& state, const std::uint8_t* at) { verseBoundary(state, at); }
+
+// Most verses are lines of plain text, read by the main step, that the copy
+// takes as they are: a line is what runs up to and with its LF, cut to its
+// first 70 bytes, and the last line is what follows the last LF. Such a
+// verse's record is written here straight from its bytes, with the same
+// last-line and blank-line rules as the copy. A verse is left to the copy
+// when its bytes are not all in the block, when it holds an exclusion byte
+// or a 26, when the marker step read a CR, an LF, an exclusion byte or a 26
+// in it, or when it has more lines than are noted here. It must also find
+// the copy as a verse boundary leaves it, as it does unless the verse
+// outgrew what is kept.
+bool VerseContext::flushPlain(const VerseRef& ref, const std::uint8_t* at) {
+    if (from_ == nullptr || deferredSize_ != 0 || lineIndex_ != 1 || !lines_[0].empty() || !capture_ || full_ ||
+        endMarkLine_ != 0)
+        return false;
+    const std::uint8_t* const bytes = from_;
+    const auto size = static_cast<std::size_t>(at - from_);
+    for (std::size_t word = 0; word < markedWords_; ++word) {
+        for (std::uint64_t bits = markers_[word]; bits != 0; bits &= bits - 1) {
+            const std::uint8_t c = bytes[word * wordBits + static_cast<std::size_t>(std::countr_zero(bits))];
+            if (c == carriageReturn || changesCapture(c)) return false;
+        }
+    }
+
+    // Where each line starts; line k ends where line k + 1 starts.
+    constexpr std::size_t mostLines = 64;
+    std::array<std::uint32_t, mostLines + 1> starts;
+    std::size_t count = 1;
+    starts[0] = 0;
+    const SimdLevel level = simdLevel();
+    for (std::size_t i = 0;;) {
+        i += findStopAt(level, bytes + i, size - i, captureStops_);
+        if (i == size) break;
+        const std::uint8_t c = bytes[i++];
+        if (isDigit(c)) continue;
+        if (c != lineFeed || count == mostLines) return false;
+        starts[count++] = static_cast<std::uint32_t>(i);
+    }
+    starts[count] = static_cast<std::uint32_t>(size);
+    const auto length = [&](std::size_t k) {  // of line k + 1 as the copy keeps it
+        return std::min<std::size_t>(starts[k + 1] - starts[k], Line::capacity);
+    };
+
+    // The last line ending in a digit holds the next verse number's first digit.
+    std::size_t last = count;
+    if (length(last - 1) > 0 && isDigit(bytes[starts[last - 1] + length(last - 1) - 1])) --last;
+    // The last line that starts with CR is a blank line: dropped.
+    std::size_t blank = last;
+    for (std::size_t k = last; k-- > 0;) {
+        if (length(k) > 0 && bytes[starts[k]] == carriageReturn) {
+            blank = k;
+            break;
+        }
+    }
+
+    file_.writePrefix<VerseRef::capacity>(ref.data(), ref.size());
+    file_.write(crLf);
+    for (std::size_t k = 0; k < last; ++k) {
+        if (k == blank) continue;
+        const char* line = reinterpret_cast<const char*>(bytes + starts[k]);
+        // A whole block of 70 is copied only where the verse's bytes hold it.
+        if (starts[k] + Line::capacity <= size)
+            file_.writePrefix<Line::capacity>(line, length(k));
+        else
+            file_.write(std::string_view(line, length(k)));
+    }
+    file_.write(crLf);
+    return true;
+}

@@ -102,6 +102,10 @@ private:
     void stepRun(std::span<const std::uint8_t> bytes);
     // Writes the record of the verse that ends at `at`.
     void flush(ScanState& state, const std::uint8_t* at);
+    // The record of a verse whose bytes, all in the block, are plain text
+    // and line ends, written from them without the copy: false, writing
+    // nothing, for any other verse (see the definition).
+    bool flushPlain(const VerseRef& ref, const std::uint8_t* at);
     // The verse's bytes so far are the kept ones, then those of the block
     // from from_ on. Applies the kept ones and the block's up to `to`, in
     // their order, each in the form it was read; none are kept after.
