@@ -187,14 +187,12 @@ bool VerseContext::flushPlain(const VerseRef& ref, const std::uint8_t* at) {
 
     file_.writePrefix<VerseRef::capacity>(ref.data(), ref.size());
     file_.write(crLf);
+    // The reader's buffer runs far enough past any byte of its block for a
+    // whole line's 70 to be copied from where a line starts.
+    static_assert(Line::capacity <= FileReader::readablePast);
     for (std::size_t k = 0; k < last; ++k) {
-        if (k == blank) continue;
-        const char* line = reinterpret_cast<const char*>(bytes + starts[k]);
-        // A whole block of 70 is copied only where the verse's bytes hold it.
-        if (starts[k] + Line::capacity <= size)
-            file_.writePrefix<Line::capacity>(line, length(k));
-        else
-            file_.write(std::string_view(line, length(k)));
+        if (k != blank)
+            file_.writePrefix<Line::capacity>(reinterpret_cast<const char*>(bytes + starts[k]), length(k));
     }
     file_.write(crLf);
     return true;

@@ -212,16 +212,20 @@ TEST(VerseContextTest, DeferredBytesGiveTheRecordsOfBytesAppliedAsTheyCome) {
         state.verse = "16";
         // The reads cut into blocks of 1 to maxBlock bytes (a run of its own
         // cuts at random), driven through the hooks as the scanner drives them.
+        // Each block is followed by the bytes a reader's block may be read past.
         auto verse = [&](VerseContext& context, std::size_t maxBlock, std::mt19937& cuts) {
+            const std::string past(FileReader::readablePast, 'X');
             std::vector<std::string> blocks;
+            std::vector<std::size_t> sizes;
             for (std::size_t i = 0; i < reads.size();) {
                 const std::size_t size = std::min(reads.size() - i, 1 + cuts() % maxBlock);
                 std::string block;
                 for (std::size_t k = i; k < i + size; ++k) block += reads[k].byte;
-                blocks.push_back(block);
+                blocks.push_back(block + past);
+                sizes.push_back(size);
                 i += size;
             }
-            const std::string empty(1, '\0');
+            const std::string empty = past;
             auto bytes = [](const std::string& b) { return reinterpret_cast<const std::uint8_t*>(b.data()); };
             std::size_t read = 0;
             for (std::size_t j = 0; j < blocks.size(); ++j) {
@@ -229,13 +233,13 @@ TEST(VerseContextTest, DeferredBytesGiveTheRecordsOfBytesAppliedAsTheyCome) {
                 if (j == 0) {
                     context.resume(base);
                 } else {
-                    context.blockEnds(bytes(blocks[j - 1]) + blocks[j - 1].size());
+                    context.blockEnds(bytes(blocks[j - 1]) + sizes[j - 1]);
                     context.blockBegins(base, false);
                 }
-                for (std::size_t i = 0; i < blocks[j].size(); ++i, ++read)
+                for (std::size_t i = 0; i < sizes[j]; ++i, ++read)
                     if (reads[read].marker) context.captureMarker(base[i], base + i + 1);
             }
-            const std::uint8_t* at = bytes(blocks.back()) + blocks.back().size();
+            const std::uint8_t* at = bytes(blocks.back()) + sizes.back();
             if (madeUpEnd) {
                 context.blockEnds(at);
                 at = bytes(empty);
