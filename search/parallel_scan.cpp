@@ -50,10 +50,11 @@ public:
     void append(Part part, const std::uint8_t* bytes, std::size_t size) {
         if (!chunk_.empty() && chunk_.size() + partHeader + size > scan_.limits_.chunkBytes) handOver();
         const auto n = static_cast<std::uint32_t>(size);
-        const auto* sizeBytes = reinterpret_cast<const std::uint8_t*>(&n);
-        chunk_.push_back(static_cast<std::uint8_t>(part));
-        chunk_.insert(chunk_.end(), sizeBytes, sizeBytes + sizeof n);
-        chunk_.insert(chunk_.end(), bytes, bytes + size);
+        const std::size_t at = chunk_.size();
+        chunk_.resize(at + partHeader + size);
+        chunk_[at] = static_cast<std::uint8_t>(part);
+        std::memcpy(chunk_.data() + at + 1, &n, sizeof n);
+        std::memcpy(chunk_.data() + at + partHeader, bytes, size);
     }
     void handOver() {
         if (chunk_.empty()) return;
@@ -64,7 +65,7 @@ public:
 private:
     ParallelScan& scan_;
     std::size_t k_;
-    std::vector<std::uint8_t> chunk_;
+    Chunk chunk_;
 };
 
 class ParallelScan::RecordSink : public ByteSink {
@@ -257,7 +258,7 @@ void ParallelScan::setStart(std::size_t k, Start start, std::exception_ptr failu
     wakeCaller(k);
 }
 
-std::vector<std::uint8_t> ParallelScan::put(std::size_t k, std::vector<std::uint8_t>&& chunk) {
+ParallelScan::Chunk ParallelScan::put(std::size_t k, Chunk&& chunk) {
     std::unique_lock lock(mutex_);
     Book& book = books_[k];
     // The book being taken always has room of its own, so the calling thread
@@ -294,8 +295,8 @@ std::vector<std::uint8_t> ParallelScan::put(std::size_t k, std::vector<std::uint
     return spareChunk();
 }
 
-std::vector<std::uint8_t> ParallelScan::spareChunk() {
-    std::vector<std::uint8_t> spare;
+ParallelScan::Chunk ParallelScan::spareChunk() {
+    Chunk spare;
     if (!spares_.empty()) {
         spare = std::move(spares_.back());
         spares_.pop_back();
@@ -352,7 +353,7 @@ ParallelScan::Start ParallelScan::start(std::size_t k) {
     return books_[k].start;
 }
 
-bool ParallelScan::take(std::size_t k, std::vector<std::uint8_t>& chunk) {
+bool ParallelScan::take(std::size_t k, Chunk& chunk) {
     std::unique_lock lock(mutex_);
     Book& book = books_[k];
     if (chunk.capacity() != 0 && spares_.size() < maxSpares) {
@@ -361,7 +362,7 @@ bool ParallelScan::take(std::size_t k, std::vector<std::uint8_t>& chunk) {
     }
     waitFor(k, lock, [&] { return !book.chunks.empty() || book.complete; });
     if (book.chunks.empty()) return false;
-    Book::Chunk next = std::move(book.chunks.front());
+    Book::Queued next = std::move(book.chunks.front());
     book.chunks.pop_front();
     if (next.spillSize == 0) {
         chunk = std::move(next.bytes);
@@ -392,7 +393,7 @@ void ParallelScan::finish(std::size_t k) {
     {
         std::lock_guard lock(mutex_);
         Book& book = books_[k];
-        for (const Book::Chunk& chunk : book.chunks) queued_ -= chunk.spillSize == 0 ? 1 : 0;
+        for (const Book::Queued& chunk : book.chunks) queued_ -= chunk.spillSize == 0 ? 1 : 0;
         book.chunks.clear();
         book.spill.reset();
         book.failure = nullptr;
@@ -402,7 +403,7 @@ void ParallelScan::finish(std::size_t k) {
     }
 }
 
-void ParallelScan::replay(const std::vector<std::uint8_t>& chunk, ScanState& state, ReferenceList& list,
+void ParallelScan::replay(const Chunk& chunk, ScanState& state, ReferenceList& list,
                           FileWriter* context) {
     std::size_t at = 0;
     while (at < chunk.size()) {

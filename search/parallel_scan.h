@@ -70,6 +70,25 @@ public:
 
     // The tags of a record chunk: [tag][4-byte size][bytes], repeated.
     enum class Part : std::uint8_t { References = 1, Context = 2 };
+    // A chunk's bytes. Growing it leaves the new bytes unfilled: each is
+    // written before it is read (a chunk read back from a spill file is
+    // grown to its size and read into).
+    template <class T>
+    struct UnfilledAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnfilledAllocator<U>;
+        };
+        template <class U>
+        void construct(U* at) noexcept {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args) {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Chunk = std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>>;
 
     using Limits = ParallelScanLimits;
 
@@ -87,7 +106,7 @@ public:
     Start start(std::size_t k);
     // Waits for the next chunk of book k's record; false once the record is
     // complete and every chunk taken.
-    bool take(std::size_t k, std::vector<std::uint8_t>& chunk);
+    bool take(std::size_t k, Chunk& chunk);
     // After take() gave false: rethrows what stopped book k's scan, if anything.
     void rethrowFailure(std::size_t k);
     // Done with book k: its worker's place goes to a later book.
@@ -96,7 +115,7 @@ public:
     // Writes one chunk of a book's record to the result files: the references
     // through list.place() (which counts them and ends the lines), the
     // context records to context (null in the short edition).
-    static void replay(const std::vector<std::uint8_t>& chunk, ScanState& state, ReferenceList& list,
+    static void replay(const Chunk& chunk, ScanState& state, ReferenceList& list,
                        FileWriter* context);
 
 private:
@@ -111,12 +130,12 @@ private:
         bool complete = false;    // the worker put its last chunk
         std::exception_ptr failure;
         // A chunk in memory, or the place of one in the spill file.
-        struct Chunk {
-            std::vector<std::uint8_t> bytes;
+        struct Queued {
+            Chunk bytes;
             std::uint64_t spillOffset = 0;
             std::size_t spillSize = 0;  // 0: in memory
         };
-        std::deque<Chunk> chunks;
+        std::deque<Queued> chunks;
         std::unique_ptr<SpillFile> spill;  // made by the worker at its first spill
         bool spillFailed = false;
         // The book's worker waits here for room, and is woken alone: by a
@@ -133,9 +152,9 @@ private:
     // Worker side: waits for room for a chunk of book k's record, puts it,
     // and returns an empty chunk to fill next (one the calling thread is done
     // with, if any). Throws Abandoned when the scan is stopped.
-    std::vector<std::uint8_t> put(std::size_t k, std::vector<std::uint8_t>&& chunk);
+    Chunk put(std::size_t k, Chunk&& chunk);
     // Under the lock: a chunk the calling thread is done with, else an empty one.
-    std::vector<std::uint8_t> spareChunk();
+    Chunk spareChunk();
     // Under the lock, after a chunk was taken from book k or its turn came:
     // wakes the one worker that may now go on.
     void wakeWorker(std::size_t k);
@@ -157,7 +176,7 @@ private:
     std::atomic<std::uint64_t> news_{0};  // counts wakeCaller(): the calling thread watches it
     std::size_t queued_ = 0;          // chunks put in memory and not yet taken, all books
     // Chunks the calling thread is done with, for the workers to fill again.
-    std::vector<std::vector<std::uint8_t>> spares_;
+    std::vector<Chunk> spares_;
     std::vector<Book> books_;
     std::size_t next_ = 0;       // the next book a worker takes
     std::size_t finished_ = 0;   // books the calling thread is done with

@@ -292,7 +292,7 @@ void SearchDriver::commitBook(ParallelScan& scan, std::size_t k, const BookName&
             state.bookName = name;
             showBookStatus(name);
             FileWriter* context = results.context ? &results.context->file : nullptr;
-            std::vector<std::uint8_t> chunk;
+            ParallelScan::Chunk chunk;
             while (scan.take(k, chunk)) ParallelScan::replay(chunk, state, results.references->list, context);
             scan.rethrowFailure(k);
             break;
