@@ -170,18 +170,32 @@ void ParallelScan::stop() {
         for (Book& book : books_) book.room.notify_all();
     }
     ready_.notify_all();
+    idle_.notify_all();
     for (std::thread& worker : workers_)
         if (worker.joinable()) worker.join();
 }
 
 void ParallelScan::work() {
     for (;;) {
+        std::unique_ptr<SpillFile> spent;
         std::size_t k = 0;
         {
-            std::lock_guard lock(mutex_);
-            if (stopping_ || next_ >= books_.size()) return;
-            k = next_++;
+            std::unique_lock lock(mutex_);
+            if (next_ >= books_.size()) {
+                // No book left: the worker closes the spill files of the books
+                // taken, as freeing their pages is long.
+                ++idleWorkers_;
+                idle_.wait(lock, [&] { return stopping_ || !spent_.empty(); });
+                --idleWorkers_;
+                if (spent_.empty()) return;
+                spent = std::move(spent_.back());
+                spent_.pop_back();
+            } else {
+                if (stopping_) return;
+                k = next_++;
+            }
         }
+        if (spent) continue;  // closed here, out of the lock
         scanOne(k);
     }
 }
@@ -395,7 +409,10 @@ void ParallelScan::finish(std::size_t k) {
         Book& book = books_[k];
         for (const Book::Queued& chunk : book.chunks) queued_ -= chunk.spillSize == 0 ? 1 : 0;
         book.chunks.clear();
-        book.spill.reset();
+        if (book.spill) {
+            spent_.push_back(std::move(book.spill));
+            if (idleWorkers_ > 0) idle_.notify_one();
+        }
         book.failure = nullptr;
         finished_ = k + 1;
         // The next book's worker may have waited for room it now has.

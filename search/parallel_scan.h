@@ -181,5 +181,9 @@ private:
     std::size_t next_ = 0;       // the next book a worker takes
     std::size_t finished_ = 0;   // books the calling thread is done with
     std::atomic<bool> stopping_{false};  // also read by the workers' reads, unlocked
+    // The spill files of books taken, for a worker with no book left to close.
+    std::vector<std::unique_ptr<SpillFile>> spent_;
+    std::condition_variable idle_;  // workers with no book left wait for spent files
+    std::size_t idleWorkers_ = 0;
     std::vector<std::thread> workers_;
 };
