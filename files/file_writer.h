@@ -55,13 +55,6 @@ public:
         }
         write(std::string_view(block, size));
     }
-    // Room for size bytes at the end of the buffer, to be written there in
-    // place and then counted by commit(size); null when they do not fit, and
-    // they are then written by write().
-    char* room(std::size_t size) {
-        return size <= bufferSize_ - used_ ? reinterpret_cast<char*>(buffer_.get() + used_) : nullptr;
-    }
-    void commit(std::size_t size) { used_ += size; }
     // Hands what the buffer holds to the file now; throws DosFailure.
     void flush();
     // Flushes and closes; throws DosFailure.

@@ -1,6 +1,5 @@
 #include "search/reference_list.h"
 
-#include <cassert>
 #include <cstring>
 
 void ReferenceList::beginBlock(const Text& phrase) {
@@ -23,19 +22,15 @@ void ReferenceList::endRun() {
     runCount_ = 0;
 }
 
-// The run's lines are laid out a batch at a time, in the writer's buffer
-// when they fit there, else in a local block that is then written at once:
-// the same bytes, so the writer flushes at the same points.
+// The run's lines are laid out in a local block, which is then written at
+// once: the same bytes, so the writer flushes at the same points.
 void ReferenceList::placeRun(ScanState& state, const char* ref, std::uint32_t count) {
     constexpr std::uint32_t batch = 64;
     char bytes[batch * VerseRef::capacity + (batch / referencesPerLine + 1) * crLf.size()];
     std::int16_t perLine = state.perLine;
     while (count > 0) {
         const std::uint32_t n = count < batch ? count : batch;
-        const std::size_t size = n * VerseRef::capacity + (perLine + n) / referencesPerLine * crLf.size();
-        char* const room = file_.room(size);
-        char* const start = room != nullptr ? room : bytes;
-        char* out = start;
+        char* out = bytes;
         for (std::uint32_t i = 0; i < n; ++i) {
             std::memcpy(out, ref, VerseRef::capacity);
             out += VerseRef::capacity;
@@ -45,11 +40,7 @@ void ReferenceList::placeRun(ScanState& state, const char* ref, std::uint32_t co
                 perLine = 0;
             }
         }
-        assert(static_cast<std::size_t>(out - start) == size);
-        if (room != nullptr)
-            file_.commit(size);
-        else
-            file_.write(std::string_view(bytes, size));
+        file_.write(std::string_view(bytes, static_cast<std::size_t>(out - bytes)));
         count -= n;
         state.total += n;
         state.perLine = perLine;
