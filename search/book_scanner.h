@@ -106,41 +106,66 @@ inline std::size_t findStop(const std::uint8_t* p, std::size_t n, const StopSet&
     }
 }
 
+// The attempt under way at the phrase, the scanner's own. A local of the
+// scan, so that its fields stay in registers while the scan stores bytes
+// elsewhere (bytes may alias any object whose address is known outside).
+struct Attempt {
+    std::uint8_t ch = 0;           // the character read last
+    // How many bytes of phrase the attempt has matched, at most 255: what it
+    // matched is always phrase's beginning, so this tells it all.
+    std::uint8_t matchedLength = 0;
+    std::uint8_t phrasePos = 1;    // 1-based position in phrase of the next character to match
+    bool mismatch = false;         // the attempt (or the marker's scan) failed
+    std::uint8_t markerPos = 1;    // 1-based position in the chapter marker
+
+    void countMatched() {
+        if (matchedLength < Text::capacity) ++matchedLength;
+    }
+};
+
+// phrase.at1(p) for every value p of a position (0..255): a position that
+// holds no byte of the phrase yields -1, which no byte equals.
+struct PhraseBytes {
+    explicit PhraseBytes(const Text& phrase) {
+        for (std::size_t p = 0; p < at.size(); ++p) at[p] = static_cast<std::int16_t>(phrase.at1(p));
+    }
+    std::array<std::int16_t, 256> at;
+};
+
 // At an attempt start: takes the buffered bytes up to the next stop byte,
-// leaving the state as the main step would after failing on each of them.
+// leaving the attempt as the main step would after failing on each of them.
 template <SimdLevel Level, class Context>
-inline void skipPlain(ScanState& s, Cursor<Context>& book, const StopSet& stops) {
+inline void skipPlain(Attempt& a, Cursor<Context>& book, const StopSet& stops) {
     const std::span<const std::uint8_t> bytes = book.buffered();
     const std::size_t i = findStop<Level>(bytes.data(), bytes.size(), stops);
     if (i == 0) return;
-    s.ch = bytes[i - 1];
-    s.notDigit = 1;
+    a.ch = bytes[i - 1];
     book.advance(i);
 }
 
 template <class Context>
-inline std::uint8_t readDigitTest(ScanState& s, Cursor<Context>& book) {
-    s.ch = book.next();
-    s.notDigit = isDigit(s.ch) ? 0 : 1;
-    return s.ch;
+inline std::uint8_t readNext(Attempt& a, Cursor<Context>& book) {
+    a.ch = book.next();
+    return a.ch;
 }
 
 // Entered with ch = 'R' from the main step. Leaves ch at the byte that broke
 // the marker, or after a complete heading at the last byte of its number.
 template <class Context>
-inline void markerStep(ScanState& s, Cursor<Context>& book, Context& context) {
+inline void markerStep(ScanState& s, Attempt& a, const PhraseBytes& phrase, Cursor<Context>& book,
+                       Context& context) {
     do {
-        ++s.markerPos;
+        ++a.markerPos;
         // A byte that does not match the phrase is passed over here, not failed.
-        if (s.phrase.at1(s.phrasePos) == s.ch) {
-            s.countMatched();
-            ++s.phrasePos;
+        if (phrase.at[a.phrasePos] == a.ch) {
+            a.countMatched();
+            ++a.phrasePos;
         }
-        s.ch = book.next();
-        context.captureMarker(s.ch, book.position());
-        if (s.chapterMarker.at1(s.markerPos) != s.ch) s.mismatch = true;
-    } while (!s.mismatch && s.markerPos != s.chapterMarker.size());
-    if (s.mismatch) return;
+        a.ch = book.next();
+        context.captureMarker(a.ch, book.position());
+        if (s.chapterMarker.at1(a.markerPos) != a.ch) a.mismatch = true;
+    } while (!a.mismatch && a.markerPos != s.chapterMarker.size());
+    if (a.mismatch) return;
 
     // The seventh letter is read but not matched. Everything up to the first
     // digit is skipped, a stored 26 included; only the real end stops the
@@ -149,36 +174,36 @@ inline void markerStep(ScanState& s, Cursor<Context>& book, Context& context) {
     s.chapter.clear();
     s.refCurrent = false;
     do {
-        readDigitTest(s, book);
-        if (s.ch == FileReader::endOfText && book.exhausted()) return;
-    } while (s.notDigit);
-    s.chapter.push_back(static_cast<char>(s.ch));
+        readNext(a, book);
+        if (a.ch == FileReader::endOfText && book.exhausted()) return;
+    } while (!isDigit(a.ch));
+    s.chapter.push_back(static_cast<char>(a.ch));
     // One or two digits: a third one is read by the next main step and so
     // starts a verse number.
-    if (isDigit(readDigitTest(s, book))) s.chapter.push_back(static_cast<char>(s.ch));
+    if (isDigit(readNext(a, book))) s.chapter.push_back(static_cast<char>(a.ch));
     context.resume(book.position());
 }
 
 // Entered with ch a digit from the main step; leaves ch at the non-digit
 // that ends the number. The other digits are neither captured nor matched.
 template <class Context>
-inline void verseNumber(ScanState& s, Cursor<Context>& book, Context& context) {
+inline void verseNumber(ScanState& s, Attempt& a, Cursor<Context>& book, Context& context) {
     context.verseBoundary(s, book.position());
     s.verse.clear();
     s.refCurrent = false;
-    s.verse.push_back(static_cast<char>(s.ch));
-    while (isDigit(readDigitTest(s, book))) s.verse.push_back(static_cast<char>(s.ch));
+    s.verse.push_back(static_cast<char>(a.ch));
+    while (isDigit(readNext(a, book))) s.verse.push_back(static_cast<char>(a.ch));
     context.resume(book.position());
 }
 
-inline void matchStep(ScanState& s) {
-    s.markerPos = 1;
-    s.mismatch = false;
-    if (s.phrase.at1(s.phrasePos) == s.ch) {
-        ++s.phrasePos;
-        s.countMatched();
+inline void matchStep(Attempt& a, const PhraseBytes& phrase) {
+    a.markerPos = 1;
+    a.mismatch = false;
+    if (phrase.at[a.phrasePos] == a.ch) {
+        ++a.phrasePos;
+        a.countMatched();
     } else {
-        s.mismatch = true;
+        a.mismatch = true;
     }
 }
 
@@ -197,34 +222,36 @@ inline void scanAt(ScanState& state, FileReader& reader, ReferenceList& list, Co
     // An empty phrase makes every attempt a hit, so no byte may be passed over.
     const bool canSkip = !s.phrase.empty();
     const StopSet stops = stopSet(s.phrase);
+    const PhraseBytes phrase(s.phrase);
     const std::size_t phraseEnd = s.phrase.size() + 1;
+    const std::size_t phraseSize = s.phrase.size();
+    Attempt a;
 
     for (;;) {
         // Attempt start.
-        s.mismatch = false;
-        s.markerPos = 1;
-        s.matchedLength = 0;
-        s.phrasePos = 1;
-        if (canSkip) skipPlain<Level>(s, book, stops);
+        a.mismatch = false;
+        a.markerPos = 1;
+        a.matchedLength = 0;
+        a.phrasePos = 1;
+        if (canSkip) skipPlain<Level>(a, book, stops);
 
         // An attempt runs across verse numbers and headings: matched and
         // phrasePos are left alone there.
         do {
-            s.ch = book.next();
-            s.notDigit = isDigit(s.ch) ? 0 : 1;
+            a.ch = book.next();
             // The byte that ends a marker or a number goes to the match step
             // untested, so it starts neither a marker nor a verse number.
-            if (s.ch == markerStart) {
-                markerStep(s, book, context);
-            } else if (isDigit(s.ch)) {
-                verseNumber(s, book, context);
+            if (a.ch == markerStart) {
+                markerStep(s, a, phrase, book, context);
+            } else if (isDigit(a.ch)) {
+                verseNumber(s, a, book, context);
             }
-            matchStep(s);
-        } while (!s.mismatch && s.phrasePos != phraseEnd);
+            matchStep(a, phrase);
+        } while (!a.mismatch && a.phrasePos != phraseEnd);
 
-        if (s.matchedLength == s.phrase.size()) list.addReference(s);
+        if (a.matchedLength == phraseSize) list.addReference(s);
         // The failing byte is consumed: the next attempt starts after it.
-        if (s.ch == FileReader::endOfText) break;
+        if (a.ch == FileReader::endOfText) break;
     }
     context.endOfBook(s, book.position());
 }

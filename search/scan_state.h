@@ -7,16 +7,8 @@
 #include "common/bounded_string.h"
 
 struct ScanState {
-    std::uint8_t ch = 0;            // the character read last
     Text phrase;                    // the search phrase, set once by the driver
-    // How many bytes of phrase the current attempt has matched, at most 255:
-    // what it matched is always phrase's beginning, so this tells it all.
-    std::uint8_t matchedLength = 0;
-    std::uint8_t phrasePos = 1;     // 1-based position in phrase of the next character to match
-    bool mismatch = false;          // the current attempt (or marker scan) failed
-    std::uint8_t markerPos = 1;     // 1-based position in chapterMarker
     Text chapterMarker;             // "ROZDZIA", set by the driver before the first book
-    std::int16_t notDigit = 1;      // 1 when ch is not a digit
     Text chapter;                   // digits of the current chapter number
     Text verse;                     // digits of the current verse number
     Text bookName;                  // the book being scanned, set by the driver
@@ -28,10 +20,6 @@ struct ScanState {
     // refCurrent is cleared by whatever changes one of the three.
     BoundedString<18> ref;
     bool refCurrent = false;
-
-    void countMatched() {
-        if (matchedLength < Text::capacity) ++matchedLength;
-    }
 };
 
 // A digit is a byte strictly between '/' and ':'.

@@ -142,7 +142,6 @@ TEST(BookScannerTest, EndsOfScanLeaveChapterAndVerseAsReadLast) {
     ScanOutput whole = scanBooks(mateusz(heading + "12\r\n4 x\r\n"), "x", Edition::Short);
     EXPECT_EQ(whole.state.chapter, "12");
     EXPECT_EQ(whole.state.verse, "4");
-    EXPECT_EQ(whole.state.ch, FileReader::endOfText);
 }
 
 TEST(BookScannerTest, CountsPastTheRangeOfSixteenBits) {
