@@ -8,6 +8,52 @@ namespace {
 constexpr std::string_view crLf = "\r\n";
 constexpr std::string_view headerRule = "{*************************}\r\n";
 
+// Notes in starts[1..] where each line of bytes[0, size) after the first
+// starts (after an LF), counting the lines in count; false when a byte is an
+// exclusion byte or a 26, or when there are more than `most` lines. With
+// SSE2, reads up to 15 bytes past size, which the reader's buffer holds.
+bool splitPlainLines(const std::uint8_t* bytes, std::size_t size, std::uint32_t* starts, std::size_t most,
+                     std::size_t& count, SimdLevel level) {
+    count = 1;
+    starts[0] = 0;
+#if defined(NTSEARCH_X86)
+    if (level != SimdLevel::Table) {
+        static_assert(16 <= FileReader::readablePast);
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i at = _mm_set1_epi8('@');
+        const __m128i dollar = _mm_set1_epi8('$');
+        const __m128i ampersand = _mm_set1_epi8('&');
+        const __m128i endOfText = _mm_set1_epi8(static_cast<char>(FileReader::endOfText));
+        for (std::size_t i = 0; i < size; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const unsigned inVerse = size - i >= 16 ? 0xFFFFu : (1u << (size - i)) - 1;
+            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, dollar)),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(v, ampersand), _mm_cmpeq_epi8(v, endOfText)));
+            if ((static_cast<unsigned>(_mm_movemask_epi8(special)) & inVerse) != 0) return false;
+            for (unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed))) & inVerse;
+                 ends != 0; ends &= ends - 1) {
+                if (count == most) return false;
+                starts[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(ends)) + 1);
+            }
+        }
+        return true;
+    }
+#endif
+    (void)level;
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t c = bytes[i];
+        if (c == VerseContext::lineFeed) {
+            if (count == most) return false;
+            starts[count++] = static_cast<std::uint32_t>(i + 1);
+        } else if (c == FileReader::endOfText ||
+                   std::find(VerseContext::exclusions.begin(), VerseContext::exclusions.end(), c) !=
+                       VerseContext::exclusions.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 VerseContext::VerseContext(FileWriter& contextFile, std::size_t deferredBytes)
@@ -157,17 +203,8 @@ bool VerseContext::flushPlain(const VerseRef& ref, const std::uint8_t* at) {
     // Where each line starts; line k ends where line k + 1 starts.
     constexpr std::size_t mostLines = 64;
     std::array<std::uint32_t, mostLines + 1> starts;
-    std::size_t count = 1;
-    starts[0] = 0;
-    const SimdLevel level = simdLevel();
-    for (std::size_t i = 0;;) {
-        i += findStopAt(level, bytes + i, size - i, captureStops_);
-        if (i == size) break;
-        const std::uint8_t c = bytes[i++];
-        if (isDigit(c)) continue;
-        if (c != lineFeed || count == mostLines) return false;
-        starts[count++] = static_cast<std::uint32_t>(i);
-    }
+    std::size_t count = 0;
+    if (!splitPlainLines(bytes, size, starts.data(), mostLines, count, simdLevel())) return false;
     starts[count] = static_cast<std::uint32_t>(size);
     const auto length = [&](std::size_t k) {  // of line k + 1 as the copy keeps it
         return std::min<std::size_t>(starts[k + 1] - starts[k], Line::capacity);
