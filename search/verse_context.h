@@ -40,19 +40,6 @@ public:
     void startBook();
 
     // The hooks of context_hooks.h.
-    void resetContext() {
-        from_ = nullptr;
-        deferredSize_ = 0;  // what a verse without a hit left is never applied
-        markedWords_ = 0;
-        // Lines past usedLines_ were never filled since the last reset, so only
-        // those up to it need emptying: a verse start costs what the verse used.
-        for (std::uint16_t k = 1; k <= usedLines_; ++k) lines_[k - 1].clear();
-        lineIndex_ = 1;
-        usedLines_ = 1;
-        capture_ = true;
-        full_ = false;
-        endMarkLine_ = 0;
-    }
     void resume(const std::uint8_t* at) { from_ = at; }
     void captureMarker(std::uint8_t ch, const std::uint8_t* after) {
         // A 26 is applied alike by either step: it needs no mark, and the
@@ -95,6 +82,20 @@ private:
         return std::find(captureChanges.begin(), captureChanges.end(), c) != captureChanges.end();
     }
 
+    // Empties the copy and pauses capture, at a verse boundary.
+    void resetContext() {
+        from_ = nullptr;
+        deferredSize_ = 0;  // what a verse without a hit left is never applied
+        markedWords_ = 0;
+        // Lines past usedLines_ were never filled since the last reset, so only
+        // those up to it need emptying: a verse start costs what the verse used.
+        for (std::uint16_t k = 1; k <= usedLines_; ++k) lines_[k - 1].clear();
+        lineIndex_ = 1;
+        usedLines_ = 1;
+        capture_ = true;
+        full_ = false;
+        endMarkLine_ = 0;
+    }
     // The copy's rules, one read at a time: after a read of the main step,
     // after a read of the marker step, and for a run of main-step reads.
     void stepMain(std::uint8_t ch);
