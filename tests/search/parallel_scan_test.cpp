@@ -250,6 +250,36 @@ TEST_P(ParallelScanTest, StopsAgree) {
     }
 }
 
+// The first book is scanned by the calling thread itself while the workers
+// scan the books after it: a stop there leaves the workers' records unused.
+// The first book is made four times as long, so that it fills a buffer of
+// the reference list.
+TEST_P(ParallelScanTest, StopsInTheFirstBookAgree) {
+    std::vector<Book> books = corpus;
+    std::string once = books[0].text;
+    if (!once.empty() && once.back() == static_cast<char>(FileReader::endOfText)) once.pop_back();
+    books[0].text = once + once + once + once;
+    const StopCase cases[] = {
+        {"failed read in the first book", "i",
+         [](MemoryFileSystem& f) { f.failRead("Mateusz.txt", 2, DosError::GeneralFailure); }, "", 162,
+         "Runtime error 162 at read Mateusz.txt."},
+        {"full disk on the reference list during the first book", "i",
+         [](MemoryFileSystem& f) { f.failWrite(datPath, 1, DosError::DiskFull); }, "", 101,
+         "Runtime error 101 at write slownik\\dat\\wynik.dat."},
+        {"Ctrl+Break at the status line of the first book", "i", nullptr, "Mateusz", 255, "^C"},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = expectSameAsSequential({books, c.phrase, c.fault, c.breakAt}, GetParam());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.screen.find(c.report), std::string::npos) << run.screen;
+        std::vector<std::string> named;
+        std::copy_if(run.shown.begin(), run.shown.end(), std::back_inserter(named),
+                     [](const std::string& line) { return !line.empty(); });
+        EXPECT_EQ(named, std::vector<std::string>{"Ksiega : Mateusz"});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, ParallelScanTest, ::testing::Values(Edition::Short, Edition::Extended),
                          [](const auto& info) { return info.param == Edition::Short ? "Short" : "Extended"; });
 
