@@ -18,6 +18,10 @@
 // book's spill file, when one can be made, and goes on; else it waits until
 // the calling thread takes a chunk or moves on to the next book. So workers
 // go on to later books however far behind the calling thread is.
+//
+// The first books (Request::leadBooks) are left to the calling thread, which
+// scans them straight into the result files meanwhile. A worker with no book
+// left closes the spill files of the books taken.
 
 #include <atomic>
 #include <condition_variable>
@@ -30,6 +34,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "files/file_services.h"
