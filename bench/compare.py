@@ -6,7 +6,8 @@ Builds a data directory in a temporary place: every book's text (its closing
 each phrase the short and the extended edition (keys on a pipe, the screen
 to a file), `rg --count-matches -F PHRASE *.txt` and `cat *.txt > /dev/null`,
 and prints the median wall time of each, the ratios to rg and cat, and the
-peak resident memory of the programs.
+peak resident memory of the programs; then how far the rounds scattered
+(first to third quartile).
 
 With --big MB, the first book is instead made about MB megabytes long (the
 others stay as they are) and only the peak memory of each run is reported.
@@ -110,6 +111,7 @@ def compare(build, data, rounds):
     print(f"data: {size / 1e6:.1f} MB; median of {rounds} interleaved rounds, milliseconds")
     print(f"{'phrase':8} {'hits':>8} {'short':>8} {'extended':>9} {'rg':>7} {'cat':>7} "
           f"{'short/rg':>9} {'ext/rg':>7} {'short/cat':>10} {'ext/cat':>8} {'peak KiB':>9}")
+    spreads = []
     for phrase in PHRASES:
         cmds = commands(build, data, phrase)
         times = {name: [] for name in cmds}
@@ -126,6 +128,18 @@ def compare(build, data, rounds):
         print(f"{phrase:8} {hits:>8} {m['short']:8.1f} {m['extended']:9.1f} {m['rg']:7.1f} {m['cat']:7.1f} "
               f"{m['short'] / m['rg']:9.2f} {m['extended'] / m['rg']:7.2f} "
               f"{m['short'] / m['cat']:10.2f} {m['extended'] / m['cat']:8.2f} {peak:9d}")
+        spreads.append((phrase, {name: quartiles(t) for name, t in times.items()}))
+    # How far the rounds scattered: a neighbour's load moves whole runs.
+    print("first to third quartile of the rounds, milliseconds")
+    for phrase, q in spreads:
+        print(f"{phrase:8} " + "  ".join(f"{name} {low:.1f}-{high:.1f}" for name, (low, high) in q.items()))
+
+
+def quartiles(times):
+    if len(times) < 2:
+        return times[0], times[0]
+    q = statistics.quantiles(times, n=4)
+    return q[0], q[2]
 
 
 def peak_memory(build, data):
