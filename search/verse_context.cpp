@@ -11,7 +11,8 @@ constexpr std::string_view headerRule = "{*************************}\r\n";
 // Notes in starts[1..] where each line of bytes[0, size) after the first
 // starts (after an LF), counting the lines in count; false when a byte is an
 // exclusion byte or a 26, or when there are more than `most` lines. With
-// SSE2, reads up to 15 bytes past size, which the reader's buffer holds.
+// SSE2 (any level but the table's), reads up to 15 bytes past size, which
+// the reader's buffer holds; the table level takes a byte at a time.
 bool splitPlainLines(const std::uint8_t* bytes, std::size_t size, std::uint32_t* starts, std::size_t most,
                      std::size_t& count, SimdLevel level) {
     count = 1;
@@ -19,10 +20,11 @@ bool splitPlainLines(const std::uint8_t* bytes, std::size_t size, std::uint32_t*
 #if defined(NTSEARCH_X86)
     if (level != SimdLevel::Table) {
         static_assert(16 <= FileReader::readablePast);
-        const __m128i lineFeed = _mm_set1_epi8('\n');
-        const __m128i at = _mm_set1_epi8('@');
-        const __m128i dollar = _mm_set1_epi8('$');
-        const __m128i ampersand = _mm_set1_epi8('&');
+        static_assert(VerseContext::exclusions.size() == 3);
+        const __m128i lineFeed = _mm_set1_epi8(static_cast<char>(VerseContext::lineFeed));
+        const __m128i at = _mm_set1_epi8(static_cast<char>(VerseContext::exclusions[0]));
+        const __m128i dollar = _mm_set1_epi8(static_cast<char>(VerseContext::exclusions[1]));
+        const __m128i ampersand = _mm_set1_epi8(static_cast<char>(VerseContext::exclusions[2]));
         const __m128i endOfText = _mm_set1_epi8(static_cast<char>(FileReader::endOfText));
         for (std::size_t i = 0; i < size; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
