@@ -144,36 +144,41 @@ void VerseContext::keepEndOfText() {
     deferred_[deferredSize_++] = endOfText;
 }
 
+// The reference, then the lines, but two. The last line, when it ends in a
+// digit, holds the first digit of the verse number that ends this verse, with
+// whatever preceded it on that line: none of it is this verse. The last line
+// left that starts with CR is a blank line (before a heading, or the line end
+// after a two-digit chapter number).
+template <class LineAt>
+void VerseContext::writeRecord(const VerseRef& ref, std::size_t count, std::size_t endMarkLine, const LineAt& line) {
+    std::size_t last = count;
+    if (const std::string_view end = line(last - 1);
+        !end.empty() && isDigit(static_cast<std::uint8_t>(end.back())) && endMarkLine != last)
+        --last;
+    std::size_t blank = last;
+    for (std::size_t k = last; k-- > 0;) {
+        if (const std::string_view l = line(k); !l.empty() && static_cast<std::uint8_t>(l[0]) == carriageReturn) {
+            blank = k;
+            break;
+        }
+    }
+
+    file_.writePrefix<VerseRef::capacity>(ref.data(), ref.size());
+    file_.write(crLf);
+    for (std::size_t k = 0; k < last; ++k) {
+        if (k == blank) continue;
+        const std::string_view l = line(k);
+        file_.writePrefix<Line::capacity>(l.data(), l.size());
+    }
+    file_.write(crLf);
+}
+
 void VerseContext::flush(ScanState& state, const std::uint8_t* at) {
     const VerseRef& ref = currentVerseRef(state);
     if (flushPlain(ref, at)) return;
     applyUpTo(at);
-    file_.writePrefix<VerseRef::capacity>(ref.data(), ref.size());
-    file_.write(crLf);
-
-    // The last line holds the first digit of the verse number that ends this
-    // verse, with whatever preceded it on that line: none of it is this verse.
-    std::uint16_t last = lineIndex_;
-    if (last >= 1) {
-        const Line& line = lines_[last - 1];
-        if (!line.empty() && isDigit(static_cast<std::uint8_t>(line.back())) && endMarkLine_ != last) --last;
-    }
-
-    // The last line that starts with CR is a blank line (before a heading, or
-    // the line end after a two-digit chapter number): drop it.
-    std::uint16_t crLine = 0;
-    for (std::uint16_t k = 1; k <= last; ++k) {
-        const Line& line = lines_[k - 1];
-        if (!line.empty() && static_cast<std::uint8_t>(line[0]) == carriageReturn) crLine = k;
-    }
-    if (crLine > 0) {
-        for (std::uint16_t k = crLine; k < last; ++k) lines_[k - 1] = lines_[k];
-        --last;
-    }
-    lineIndex_ = last;
-
-    for (std::uint16_t k = 1; k <= last; ++k) file_.writePrefix<Line::capacity>(lines_[k - 1].data(), lines_[k - 1].size());
-    file_.write(crLf);
+    writeRecord(ref, lineIndex_, endMarkLine_,
+                [&](std::size_t k) { return std::string_view(lines_[k].data(), lines_[k].size()); });
 }
 
 // A book's end closes its last verse like the next verse number would.
@@ -208,31 +213,13 @@ bool VerseContext::flushPlain(const VerseRef& ref, const std::uint8_t* at) {
     std::size_t count = 0;
     if (!splitPlainLines(bytes, size, starts.data(), mostLines, count, simdLevel())) return false;
     starts[count] = static_cast<std::uint32_t>(size);
-    const auto length = [&](std::size_t k) {  // of line k + 1 as the copy keeps it
-        return std::min<std::size_t>(starts[k + 1] - starts[k], Line::capacity);
-    };
-
-    // The last line ending in a digit holds the next verse number's first digit.
-    std::size_t last = count;
-    if (length(last - 1) > 0 && isDigit(bytes[starts[last - 1] + length(last - 1) - 1])) --last;
-    // The last line that starts with CR is a blank line: dropped.
-    std::size_t blank = last;
-    for (std::size_t k = last; k-- > 0;) {
-        if (length(k) > 0 && bytes[starts[k]] == carriageReturn) {
-            blank = k;
-            break;
-        }
-    }
-
-    file_.writePrefix<VerseRef::capacity>(ref.data(), ref.size());
-    file_.write(crLf);
-    // The reader's buffer runs far enough past any byte of its block for a
-    // whole line's 70 to be copied from where a line starts.
+    // Line k + 1 as the copy keeps it. The reader's buffer runs far enough
+    // past any byte of its block for a whole line's 70 to be read from where
+    // a line starts.
     static_assert(Line::capacity <= FileReader::readablePast);
-    for (std::size_t k = 0; k < last; ++k) {
-        if (k != blank)
-            file_.writePrefix<Line::capacity>(reinterpret_cast<const char*>(bytes + starts[k]), length(k));
-    }
-    file_.write(crLf);
+    writeRecord(ref, count, 0, [&](std::size_t k) {
+        return std::string_view(reinterpret_cast<const char*>(bytes + starts[k]),
+                                std::min<std::size_t>(starts[k + 1] - starts[k], Line::capacity));
+    });
     return true;
 }

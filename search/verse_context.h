@@ -107,6 +107,11 @@ private:
     // and line ends, written from them without the copy: false, writing
     // nothing, for any other verse (see the definition).
     bool flushPlain(const VerseRef& ref, const std::uint8_t* at);
+    // Writes a record from its lines, count of them: line(k), k = 0.., is
+    // line k + 1 as a string_view, from whose first byte 70 can be read.
+    // endMarkLine as endMarkLine_.
+    template <class LineAt>
+    void writeRecord(const VerseRef& ref, std::size_t count, std::size_t endMarkLine, const LineAt& line);
     // The verse's bytes so far are the kept ones, then those of the block
     // from from_ on. Applies the kept ones and the block's up to `to`, in
     // their order, each in the form it was read; none are kept after.
