@@ -120,12 +120,8 @@ public:
         verses_.verseBoundary(state, at);
         if (record) context_.flush();
     }
-    void endOfBook(ScanState& state, const std::uint8_t* at) {
-        const bool record = state.pending;
-        if (record) handOverReferences();
-        verses_.endOfBook(state, at);
-        if (record) context_.flush();
-    }
+    // A book's end closes its last verse as a verse boundary does.
+    void endOfBook(ScanState& state, const std::uint8_t* at) { verseBoundary(state, at); }
 
 private:
     void handOverReferences() {
