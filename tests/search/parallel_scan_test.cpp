@@ -207,6 +207,15 @@ struct StopCase {
     std::string report;  // on the screen of both runs
 };
 
+// Runs a stop case over books, both ways, and checks the status and the
+// report it shows; returns the sequential run.
+Outcome expectStop(const std::vector<Book>& books, const StopCase& c, Edition edition) {
+    const Outcome run = expectSameAsSequential({books, c.phrase, c.fault, c.breakAt}, edition);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.screen.find(c.report), std::string::npos) << run.screen;
+    return run;
+}
+
 // Each stop strikes a book in the middle of the table, after earlier books
 // wrote output, and the sequential run shows it where it is expected.
 TEST_P(ParallelScanTest, StopsAgree) {
@@ -234,19 +243,17 @@ TEST_P(ParallelScanTest, StopsAgree) {
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = expectSameAsSequential({corpus, c.phrase, c.fault, c.breakAt}, GetParam());
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_NE(run.screen.find(c.report), std::string::npos) << run.screen;
+        const Outcome run = expectStop(corpus, c, GetParam());
         EXPECT_EQ(run.screen.find("Slowo to wystepuje"), std::string::npos);
         // The stop came after the first books' turns.
         EXPECT_GE(run.shown.size(), 2u);
     }
     if (extended) {
-        const Outcome run = expectSameAsSequential(
-            {corpus, "i", [](MemoryFileSystem& f) { f.failWrite(wrsPath, 4, DosError::DiskFull); }}, GetParam());
-        EXPECT_EQ(run.status, 101);
-        EXPECT_NE(run.screen.find("Runtime error 101 at write slownik\\wrs\\wynik.wrs."), std::string::npos);
-        EXPECT_GE(run.shown.size(), 2u);
+        const StopCase contextFull{"full disk on the context file during a middle book", "i",
+                                   [](MemoryFileSystem& f) { f.failWrite(wrsPath, 4, DosError::DiskFull); }, "", 101,
+                                   "Runtime error 101 at write slownik\\wrs\\wynik.wrs."};
+        SCOPED_TRACE(contextFull.name);
+        EXPECT_GE(expectStop(corpus, contextFull, GetParam()).shown.size(), 2u);
     }
 }
 
@@ -270,9 +277,7 @@ TEST_P(ParallelScanTest, StopsInTheFirstBookAgree) {
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = expectSameAsSequential({books, c.phrase, c.fault, c.breakAt}, GetParam());
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_NE(run.screen.find(c.report), std::string::npos) << run.screen;
+        const Outcome run = expectStop(books, c, GetParam());
         std::vector<std::string> named;
         std::copy_if(run.shown.begin(), run.shown.end(), std::back_inserter(named),
                      [](const std::string& line) { return !line.empty(); });
