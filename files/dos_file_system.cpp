@@ -209,11 +209,26 @@ public:
             if (n == 0) return DosError::DiskFull;
             bytes += n;
             size -= static_cast<std::size_t>(n);
+            written_ += static_cast<std::uint64_t>(n);
         }
         return DosError::None;
     }
 
     DosError close() override { return closeDescriptor(fd_); }
+
+    DosError cutBack(std::uint64_t keep) override {
+        if (keep >= written_) return DosError::None;
+        struct stat info{};
+        if (::fstat(fd_, &info) != 0) return lastError();
+        const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+        const std::uint64_t excess = written_ - keep;
+        const auto cut = static_cast<off_t>(size > excess ? size - excess : 0);
+        if (retryInterrupted([&] { return ::ftruncate(fd_, cut); }) != 0) return lastError();
+        // A descriptor that does not append would go on past the cut.
+        if (::lseek(fd_, cut, SEEK_SET) < 0) return lastError();
+        written_ = keep;
+        return DosError::None;
+    }
 
 private:
     // Writes go on from the cut (the descriptor appends). A device has no
@@ -243,6 +258,7 @@ private:
     int fd_;
     bool cutPending_;
     bool mayWait_ = true;
+    std::uint64_t written_ = 0;  // bytes stored by write()
 };
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/byte_stream.h"
+#include "files/deferred_bytes.h"
 #include "files/write_queue.h"
 
 class FileWriter {
@@ -20,6 +22,12 @@ public:
     static constexpr std::size_t defaultBufferSize = 256 * 1024;
     // Enough that the queue's thread always has the next buffer at hand.
     static constexpr std::size_t queuedBuffers = 2;
+    // The most pieces' owners (see writeDeferred) a block holds on to: a
+    // block that would hold more is laid out at once instead, so that what
+    // waits to be written stays bounded however sparse its pieces are.
+    static constexpr std::size_t maxKeptPerBlock = 4;
+    // What keeps a piece's bytes alive until its block is written.
+    using Keep = std::shared_ptr<const void>;
 
     // With a queue, a full buffer is handed to it and another one is filled
     // meanwhile, up to queuedBuffers of them; a failure then comes at a later
@@ -35,7 +43,7 @@ public:
     // Throws DosFailure when a flush of the buffer fails.
     void write(std::string_view bytes) {
         // Inline: the common case, once per hit, is a copy into the buffer.
-        if (bytes.size() <= bufferSize_ - used_) {
+        if (bytes.size() <= limit_ - used_) {
             std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
             return;
@@ -48,13 +56,19 @@ public:
     // is known only at run time; only size bytes of it count.
     template <std::size_t Capacity>
     void writePrefix(const char* block, std::size_t size) {
-        if (Capacity <= bufferSize_ - used_) {
+        if (Capacity <= limit_ - used_) {
             std::memcpy(buffer_.get() + used_, block, Capacity);
             used_ += size;
             return;
         }
         write(std::string_view(block, size));
     }
+    // The same bytes as write() of what piece lays out. With a queue, they
+    // are laid out by the queue's thread when it writes them, and keep holds
+    // what the piece is made from until then; without one, at once.
+    void writeDeferred(DeferredBytes piece, const Keep& keep);
+    // What the block being filled may still take: write() of more flushes it.
+    std::size_t room() const { return limit_ - used_; }
     // Hands what the buffer holds to the file now; throws DosFailure.
     void flush();
     // Flushes and closes; throws DosFailure.
@@ -62,6 +76,11 @@ public:
 
 private:
     void writeAcrossFlushes(std::string_view bytes);
+    // The buffer's bytes not yet in pieces_ become a piece of their own.
+    void sealBuffered();
+    // Lays out the block's pieces into the buffer: it then holds the block.
+    void layOutPieces();
+    std::size_t blockSize() const { return used_ + deferred_; }
 
     std::unique_ptr<ByteSink> sink_;
     std::string place_;
@@ -69,11 +88,22 @@ private:
     using Buffer = std::unique_ptr<std::uint8_t[]>;
     std::size_t bufferSize_;
     Buffer buffer_;
-    std::size_t used_ = 0;
+    std::size_t used_ = 0;  // bytes in the buffer
+    // With a queue, a block may also hold deferred pieces: deferred_ bytes of
+    // them. The block is then pieces_, in order, with the buffer's bytes
+    // from sealed_ on after them; limit_ is what the buffer may take.
+    std::size_t deferred_ = 0;
+    std::size_t limit_;
+    std::size_t sealed_ = 0;
+    std::vector<DeferredBytes> pieces_;
+    std::vector<Keep> kept_;
     WriteQueue* queue_;
     struct Queued {
         Buffer bytes;
-        WriteQueue::Ticket ticket;
+        std::vector<DeferredBytes> pieces;
+        std::vector<Keep> kept;
+        DeferredBlock block;
+        WriteQueue::Ticket ticket = 0;
     };
     std::deque<Queued> queued_;  // with a queue: the buffers handed to it, oldest first
 };

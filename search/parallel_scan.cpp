@@ -363,29 +363,29 @@ ParallelScan::Start ParallelScan::start(std::size_t k) {
     return books_[k].start;
 }
 
-bool ParallelScan::take(std::size_t k, Chunk& chunk) {
+bool ParallelScan::take(std::size_t k, std::shared_ptr<Chunk>& chunk) {
     std::unique_lock lock(mutex_);
     Book& book = books_[k];
-    if (chunk.capacity() != 0 && spares_.size() < maxSpares) {
-        chunk.clear();
-        spares_.push_back(std::move(chunk));
+    if (chunk && chunk.use_count() == 1 && chunk->capacity() != 0 && spares_.size() < maxSpares) {
+        chunk->clear();
+        spares_.push_back(std::move(*chunk));
     }
+    chunk.reset();
     waitFor(k, lock, [&] { return !book.chunks.empty() || book.complete; });
     if (book.chunks.empty()) return false;
     Book::Queued next = std::move(book.chunks.front());
     book.chunks.pop_front();
     if (next.spillSize == 0) {
-        chunk = std::move(next.bytes);
+        chunk = std::make_shared<Chunk>(std::move(next.bytes));
         --queued_;
         wakeWorker(k);
         return true;
     }
-    chunk.clear();
-    if (chunk.capacity() == 0) chunk = spareChunk();
+    chunk = std::make_shared<Chunk>(spareChunk());
     SpillFile& spill = *book.spill;
     lock.unlock();
-    chunk.resize(next.spillSize);
-    if (!spill.readAt(next.spillOffset, chunk.data(), next.spillSize))
+    chunk->resize(next.spillSize);
+    if (!spill.readAt(next.spillOffset, chunk->data(), next.spillSize))
         throw DosFailure{DosError::GeneralFailure, "read spill file"};
     return true;
 }
@@ -416,24 +416,147 @@ void ParallelScan::finish(std::size_t k) {
     }
 }
 
-void ParallelScan::replay(const Chunk& chunk, ScanState& state, ReferenceList& list,
-                          FileWriter* context) {
-    std::size_t at = 0;
-    while (at < chunk.size()) {
-        const auto part = static_cast<Part>(chunk[at]);
-        std::uint32_t size = 0;
-        std::memcpy(&size, chunk.data() + at + 1, sizeof size);
-        const char* bytes = reinterpret_cast<const char*>(chunk.data() + at + partHeader);
-        if (part == Part::References) {
-            assert(size % ReferenceList::runBytes == 0);
-            for (std::uint32_t i = 0; i < size; i += ReferenceList::runBytes) {
-                std::uint32_t count = 0;
-                std::memcpy(&count, bytes + i, sizeof count);
-                list.placeRun(state, bytes + i + sizeof count, count);
+namespace {
+
+struct PartHeader {
+    ParallelScan::Part part;
+    std::uint32_t size;
+    const std::uint8_t* bytes;
+};
+
+PartHeader readPart(const std::uint8_t* at) {
+    PartHeader header{static_cast<ParallelScan::Part>(at[0]), 0, at + partHeader};
+    std::memcpy(&header.size, at + 1, sizeof header.size);
+    return header;
+}
+
+std::uint32_t runCount(const std::uint8_t* run) {
+    std::uint32_t count = 0;
+    std::memcpy(&count, run, sizeof count);
+    return count;
+}
+
+// A piece of the reference list: from the References part at from on, whose
+// first run starts with state references on its line.
+void layOutReferences(const DeferredBytes& piece, std::uint8_t* out) {
+    const std::uint8_t* at = piece.from;
+    auto perLine = static_cast<std::int16_t>(piece.state);
+    std::size_t skip = piece.skip;
+    std::size_t left = piece.size;
+    while (left > 0) {
+        const PartHeader part = readPart(at);
+        if (part.part == ParallelScan::Part::References) {
+            for (std::uint32_t i = 0; i < part.size && left > 0; i += ReferenceList::runBytes) {
+                const std::uint8_t* run = part.bytes + i;
+                const std::uint32_t count = runCount(run);
+                const std::size_t size = ReferenceList::runSize(perLine, count);
+                if (skip >= size) {
+                    skip -= size;
+                } else {
+                    const std::size_t n = std::min(size - skip, left);
+                    ReferenceList::layOutRun(reinterpret_cast<const char*>(run + sizeof count), perLine, count, skip, out, n);
+                    out += n;
+                    left -= n;
+                    skip = 0;
+                }
+                perLine = ReferenceList::perLineAfter(perLine, count);
             }
-        } else if (context) {
-            context->write(std::string_view(bytes, size));
         }
-        at += partHeader + size;
+        at = part.bytes + part.size;
     }
+}
+
+// A piece of the context file: from the Context part at from on.
+void layOutContext(const DeferredBytes& piece, std::uint8_t* out) {
+    const std::uint8_t* at = piece.from;
+    std::size_t skip = piece.skip;
+    std::size_t left = piece.size;
+    while (left > 0) {
+        const PartHeader part = readPart(at);
+        if (part.part == ParallelScan::Part::Context) {
+            if (skip >= part.size) {
+                skip -= part.size;
+            } else {
+                const std::size_t n = std::min(part.size - skip, left);
+                std::memcpy(out, part.bytes + skip, n);
+                out += n;
+                left -= n;
+                skip = 0;
+            }
+        }
+        at = part.bytes + part.size;
+    }
+}
+
+// One result file's side of a chunk's replay: the piece of the chunk that
+// goes into the file's block being filled. A block that is full is handed
+// over when the file's next byte comes, as a FileWriter's write does.
+class PieceCursor {
+public:
+    PieceCursor(FileWriter& writer, DeferredBytes::LayOut layOut, const FileWriter::Keep& keep)
+        : writer_(writer), layOut_(layOut), keep_(keep) {}
+
+    // bytes of the file from the part at header on, from its byte into on;
+    // state as the piece's layOut takes it.
+    void add(std::size_t bytes, const std::uint8_t* header, std::uint32_t state, std::size_t into) {
+        while (bytes > 0) {
+            if (!open_) {
+                if (writer_.room() == 0) writer_.flush();
+                room_ = writer_.room();
+                piece_ = {layOut_, header, into, 0, state};
+                open_ = true;
+            } else if (room_ == 0) {
+                finish();
+                continue;
+            }
+            const std::size_t n = std::min(bytes, room_);
+            piece_.size += n;
+            room_ -= n;
+            bytes -= n;
+            into += n;
+        }
+    }
+    void finish() {
+        if (open_) writer_.writeDeferred(piece_, keep_);
+        open_ = false;
+    }
+
+private:
+    FileWriter& writer_;
+    DeferredBytes::LayOut layOut_;
+    const FileWriter::Keep& keep_;
+    DeferredBytes piece_{};
+    bool open_ = false;
+    std::size_t room_ = 0;
+};
+
+}  // namespace
+
+void ParallelScan::replay(const std::shared_ptr<const Chunk>& chunk, ScanState& state, FileWriter& references,
+                          FileWriter* context) {
+    const FileWriter::Keep keep = chunk;
+    PieceCursor referencePiece(references, &layOutReferences, keep);
+    std::optional<PieceCursor> contextPiece;
+    if (context) contextPiece.emplace(*context, &layOutContext, keep);
+    const std::uint8_t* at = chunk->data();
+    const std::uint8_t* const end = at + chunk->size();
+    while (at < end) {
+        const PartHeader part = readPart(at);
+        if (part.part == Part::References) {
+            assert(part.size % ReferenceList::runBytes == 0);
+            const std::int16_t perLine = state.perLine;
+            std::size_t size = 0;
+            for (std::uint32_t i = 0; i < part.size; i += ReferenceList::runBytes) {
+                const std::uint32_t count = runCount(part.bytes + i);
+                size += ReferenceList::runSize(state.perLine, count);
+                ReferenceList::countRun(state, count);
+            }
+            referencePiece.add(size, at, static_cast<std::uint32_t>(perLine), 0);
+        } else if (contextPiece) {
+            contextPiece->add(part.size, at, 0, 0);
+        }
+        at = part.bytes + part.size;
+    }
+    referencePiece.finish();
+    if (contextPiece) contextPiece->finish();
 }

@@ -110,17 +110,22 @@ public:
     // Waits for book k's existence test. FindFailed: failure(k) rethrows it.
     Start start(std::size_t k);
     // Waits for the next chunk of book k's record; false once the record is
-    // complete and every chunk taken.
-    bool take(std::size_t k, Chunk& chunk);
+    // complete and every chunk taken. The chunk given last time is reused
+    // when nothing else holds it.
+    bool take(std::size_t k, std::shared_ptr<Chunk>& chunk);
     // After take() gave false: rethrows what stopped book k's scan, if anything.
     void rethrowFailure(std::size_t k);
     // Done with book k: its worker's place goes to a later book.
     void finish(std::size_t k);
 
     // Writes one chunk of a book's record to the result files: the references
-    // through list.place() (which counts them and ends the lines), the
-    // context records to context (null in the short edition).
-    static void replay(const Chunk& chunk, ScanState& state, ReferenceList& list,
+    // to references, counted in state as ReferenceList::place() counts them,
+    // the context records to context (null in the short edition). Each file
+    // is given a piece of the chunk for each of its blocks that the chunk
+    // reaches, and lays out the bytes from it when it writes the block; its
+    // blocks are handed over at the same points as in a scan of one book
+    // after another.
+    static void replay(const std::shared_ptr<const Chunk>& chunk, ScanState& state, FileWriter& references,
                        FileWriter* context);
 
 private:

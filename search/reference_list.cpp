@@ -1,5 +1,6 @@
 #include "search/reference_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 void ReferenceList::beginBlock(const Text& phrase) {
@@ -22,16 +23,13 @@ void ReferenceList::endRun() {
     runCount_ = 0;
 }
 
-// The run's lines are laid out in a local block, which is then written at
-// once: the same bytes, so the writer flushes at the same points.
-void ReferenceList::placeRun(ScanState& state, const char* ref, std::uint32_t count) {
-    constexpr std::uint32_t batch = 64;
-    char bytes[batch * VerseRef::capacity + (batch / referencesPerLine + 1) * crLf.size()];
-    std::int16_t perLine = state.perLine;
-    while (count > 0) {
-        const std::uint32_t n = count < batch ? count : batch;
-        char* out = bytes;
-        for (std::uint32_t i = 0; i < n; ++i) {
+// A whole run is laid out reference by reference, each a copy of known
+// size; a part of one (at a block's edge) from its line, which repeats
+// every lineBytes.
+void ReferenceList::layOutRun(const char* ref, std::int16_t perLine, std::uint32_t count, std::size_t skip,
+                              std::uint8_t* out, std::size_t size) {
+    if (skip == 0 && size == runSize(perLine, count)) {
+        for (; count > 0; --count) {
             std::memcpy(out, ref, VerseRef::capacity);
             out += VerseRef::capacity;
             if (++perLine == referencesPerLine) {
@@ -40,10 +38,16 @@ void ReferenceList::placeRun(ScanState& state, const char* ref, std::uint32_t co
                 perLine = 0;
             }
         }
-        file_.write(std::string_view(bytes, static_cast<std::size_t>(out - bytes)));
-        count -= n;
-        state.total += n;
-        state.perLine = perLine;
-        state.lastPerLine = perLine == 0 ? referencesPerLine : perLine;
+        return;
     }
+    std::uint8_t line[lineBytes];
+    for (std::int16_t i = 0; i < referencesPerLine; ++i) std::memcpy(line + i * VerseRef::capacity, ref, VerseRef::capacity);
+    std::memcpy(line + referencesPerLine * VerseRef::capacity, crLf.data(), crLf.size());
+    const std::size_t at = (static_cast<std::size_t>(perLine) * VerseRef::capacity + skip) % lineBytes;
+    const std::size_t first = std::min(size, lineBytes - at);
+    std::memcpy(out, line + at, first);
+    out += first;
+    size -= first;
+    for (; size >= lineBytes; size -= lineBytes, out += lineBytes) std::memcpy(out, line, lineBytes);
+    std::memcpy(out, line, size);
 }

@@ -43,9 +43,25 @@ public:
     // Runs: writes the run under way, if any, so that what follows in the
     // file comes after it.
     void endRun();
-    // count hits of one reference (18 bytes at ref): the same as count
-    // calls of place(), with whole lines written at once.
-    void placeRun(ScanState& state, const char* ref, std::uint32_t count);
+    // The bytes that count hits of one reference take on the lines when
+    // perLine references stand on the current one.
+    static std::size_t runSize(std::int16_t perLine, std::uint32_t count) {
+        return std::size_t{count} * VerseRef::capacity + (perLine + std::size_t{count}) / referencesPerLine * crLf.size();
+    }
+    static std::int16_t perLineAfter(std::int16_t perLine, std::uint32_t count) {
+        return static_cast<std::int16_t>((perLine + count) % referencesPerLine);
+    }
+    // Counts count hits placed as place() would, without writing them.
+    static void countRun(ScanState& state, std::uint32_t count) {
+        if (count == 0) return;
+        state.total += count;
+        state.perLine = perLineAfter(state.perLine, count);
+        state.lastPerLine = state.perLine == 0 ? referencesPerLine : state.perLine;
+    }
+    // size bytes of the lines of count hits of ref (18 bytes) placed from
+    // perLine on, starting skip bytes into them.
+    static void layOutRun(const char* ref, std::int16_t perLine, std::uint32_t count, std::size_t skip,
+                          std::uint8_t* out, std::size_t size);
     // One hit's reference (exactly 18 bytes at ref) on the current line:
     // counts it in total and perLine, and ends the line after the fourth.
     void place(ScanState& state, const char* ref) {
@@ -63,6 +79,7 @@ public:
 private:
     static constexpr std::string_view crLf = "\r\n";
     static constexpr std::int16_t referencesPerLine = 4;
+    static constexpr std::size_t lineBytes = referencesPerLine * VerseRef::capacity + crLf.size();
 
     FileWriter& file_;
     bool runs_;

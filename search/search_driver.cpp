@@ -218,11 +218,11 @@ SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) 
     const Text context = contextPath(name.outName);
     if (profile_.writesContext) contextSink = openSink(files_, context, name.answer);
 
-    // Scanning side by side, the files are written by a thread of their own,
-    // if one can be started; else by this one.
+    // Scanning side by side, each file is written by a thread of its own,
+    // as far as threads can be started; else by this one.
     if (scanWorkers_ > 0 && !writes_) {
         try {
-            writes_ = std::make_unique<WriteQueue>();
+            writes_ = std::make_unique<WriteQueue>(profile_.writesContext ? 2 : 1);
         } catch (const std::system_error&) {
         }
     }
@@ -251,7 +251,7 @@ void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
         return;
     }
     for (std::size_t k = 0; k < books.size(); ++k) {
-        if (k < leadBooks) {
+        if (k < (leadBooks)) {
             searchBook(books[k], state, results);
             scan->finish(k);
         } else {
@@ -292,8 +292,8 @@ void SearchDriver::commitBook(ParallelScan& scan, std::size_t k, const BookName&
             state.bookName = name;
             showBookStatus(name);
             FileWriter* context = results.context ? &results.context->file : nullptr;
-            ParallelScan::Chunk chunk;
-            while (scan.take(k, chunk)) ParallelScan::replay(chunk, state, results.references->list, context);
+            std::shared_ptr<ParallelScan::Chunk> chunk;
+            while (scan.take(k, chunk)) ParallelScan::replay(chunk, state, results.references->file, context);
             scan.rethrowFailure(k);
             break;
         }

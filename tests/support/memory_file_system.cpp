@@ -79,15 +79,24 @@ public:
         std::lock_guard hold(lock_);
         if (faults_ && faults_->writeAt == ++entry_.writes) return faults_->writeError;
         entry_.bytes.append(reinterpret_cast<const char*>(bytes), size);
+        written_ += size;
         return DosError::None;
     }
     DosError close() override { return closeFault(lock_, faults_); }
+    DosError cutBack(std::uint64_t keep) override {
+        std::lock_guard hold(lock_);
+        if (keep >= written_) return DosError::None;
+        entry_.bytes.resize(entry_.bytes.size() - static_cast<std::size_t>(written_ - keep));
+        written_ = keep;
+        return DosError::None;
+    }
 
 private:
     std::mutex& lock_;
     Entry& entry_;
     const Faults* faults_;
     bool cutPending_;
+    std::uint64_t written_ = 0;  // bytes stored by write()
 };
 
 }  // namespace
