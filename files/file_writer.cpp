@@ -89,6 +89,9 @@ void FileWriter::flush() {
     }
     Queued next;
     if (queued_.size() == queuedBuffers) {
+        // This thread would wait for the queue: it lays the block out
+        // meanwhile, which spares the queue's thread that much.
+        if (!pieces_.empty() && !queue_->made(queued_.front().ticket)) layOutPieces();
         queue_->waitFor(queued_.front().ticket);
         next = std::move(queued_.front());
         queued_.pop_front();

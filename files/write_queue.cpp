@@ -65,6 +65,11 @@ void WriteQueue::waitFor(Ticket ticket) {
     rethrowFailure(lock);
 }
 
+bool WriteQueue::made(Ticket ticket) {
+    std::lock_guard lock(mutex_);
+    return doneThrough() >= ticket;
+}
+
 void WriteQueue::drain() {
     std::unique_lock lock(mutex_);
     settleLocked(lock);

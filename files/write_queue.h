@@ -50,6 +50,8 @@ public:
     // Waits until the write of ticket and every one before it are made (or
     // dropped); then throws the first failure, if any.
     void waitFor(Ticket ticket);
+    // Whether waitFor(ticket) would return at once; does not throw.
+    bool made(Ticket ticket);
     // waitFor the last write handed over.
     void drain();
     // Waits until every write handed over is made or dropped, without the

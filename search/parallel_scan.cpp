@@ -178,12 +178,19 @@ void ParallelScan::work() {
         {
             std::unique_lock lock(mutex_);
             if (next_ >= books_.size()) {
-                // No book left: the worker closes the spill files of the books
-                // taken, as freeing their pages is long.
+                // No book left: the worker reads spilled chunks back into the
+                // pool ahead of the calling thread, and closes the spill files
+                // of the books taken, as freeing their pages is long.
+                Book::Queued* chunk = nullptr;
                 ++idleWorkers_;
-                idle_.wait(lock, [&] { return stopping_ || !spent_.empty(); });
+                idle_.wait(lock, [&] { return stopping_ || !spent_.empty() || (chunk = chunkToLoad(k)) != nullptr; });
                 --idleWorkers_;
-                if (spent_.empty()) return;
+                if (stopping_ && spent_.empty()) return;
+                if (chunk != nullptr && !stopping_) {
+                    load(lock, k, *chunk);
+                    continue;
+                }
+                if (spent_.empty()) continue;
                 spent = std::move(spent_.back());
                 spent_.pop_back();
             } else {
@@ -194,6 +201,44 @@ void ParallelScan::work() {
         if (spent) continue;  // closed here, out of the lock
         scanOne(k);
     }
+}
+
+ParallelScan::Book::Queued* ParallelScan::chunkToLoad(std::size_t& k) {
+    if (queued_ >= limits_.poolChunks) return nullptr;
+    for (std::size_t j = finished_; j < books_.size(); ++j) {
+        Book& book = books_[j];
+        book.loadFrom = std::max(book.loadFrom, book.taken);
+        for (; book.loadFrom - book.taken < book.chunks.size(); ++book.loadFrom) {
+            Book::Queued& chunk = book.chunks[book.loadFrom - book.taken];
+            if (chunk.spillSize != 0 && !chunk.loading && !chunk.readFailed) {
+                k = j;
+                return &chunk;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The chunk stays where it is in its book's queue: the calling thread takes
+// none while it is loading, and a queue's other changes leave it in place.
+void ParallelScan::load(std::unique_lock<std::mutex>& lock, std::size_t k, Book::Queued& chunk) {
+    chunk.loading = true;
+    ++queued_;
+    Chunk bytes = spareChunk();
+    SpillFile& spill = *books_[k].spill;
+    lock.unlock();
+    bytes.resize(chunk.spillSize);
+    const bool read = spill.readAt(chunk.spillOffset, bytes.data(), chunk.spillSize);
+    lock.lock();
+    chunk.loading = false;
+    if (read) {
+        chunk.bytes = std::move(bytes);
+        chunk.spillSize = 0;
+    } else {
+        chunk.readFailed = true;
+        --queued_;
+    }
+    wakeCaller(k);
 }
 
 void ParallelScan::scanOne(std::size_t k) {
@@ -288,6 +333,7 @@ ParallelScan::Chunk ParallelScan::put(std::size_t k, Chunk&& chunk) {
         if (spilled) {
             book.chunks.push_back({{}, offset, chunk.size()});
             wakeCaller(k);
+            if (idleWorkers_ > 0) idle_.notify_one();
             chunk.clear();
             return std::move(chunk);
         }
@@ -371,14 +417,17 @@ bool ParallelScan::take(std::size_t k, std::shared_ptr<Chunk>& chunk) {
         spares_.push_back(std::move(*chunk));
     }
     chunk.reset();
-    waitFor(k, lock, [&] { return !book.chunks.empty() || book.complete; });
+    waitFor(k, lock, [&] { return book.chunks.empty() ? book.complete : !book.chunks.front().loading; });
     if (book.chunks.empty()) return false;
     Book::Queued next = std::move(book.chunks.front());
     book.chunks.pop_front();
+    ++book.taken;
+    if (next.readFailed) throw DosFailure{DosError::GeneralFailure, "read spill file"};
     if (next.spillSize == 0) {
         chunk = std::make_shared<Chunk>(std::move(next.bytes));
         --queued_;
         wakeWorker(k);
+        if (idleWorkers_ > 0) idle_.notify_one();  // room to read a chunk back
         return true;
     }
     chunk = std::make_shared<Chunk>(spareChunk());

@@ -144,8 +144,15 @@ private:
             Chunk bytes;
             std::uint64_t spillOffset = 0;
             std::size_t spillSize = 0;  // 0: in memory
+            // A worker with no book left reads it back into memory now.
+            bool loading = false;
+            bool readFailed = false;    // that read failed: the calling thread reports it
         };
         std::deque<Queued> chunks;
+        // Counted from the book's first chunk: those taken, and those before
+        // loadFrom need no reading back.
+        std::size_t taken = 0;
+        std::size_t loadFrom = 0;
         std::unique_ptr<SpillFile> spill;  // made by the worker at its first spill
         bool spillFailed = false;
         // The book's worker waits here for room, and is woken alone: by a
@@ -191,9 +198,16 @@ private:
     std::size_t next_ = 0;       // the next book a worker takes
     std::size_t finished_ = 0;   // books the calling thread is done with
     std::atomic<bool> stopping_{false};  // also read by the workers' reads, unlocked
+    // Under the lock: the first chunk, of the book being taken or a later
+    // one, that is in a spill file and may be read back into the pool now.
+    Book::Queued* chunkToLoad(std::size_t& k);
+    // A worker with no book left: reads chunk (of book k) back into memory.
+    void load(std::unique_lock<std::mutex>& lock, std::size_t k, Book::Queued& chunk);
+
     // The spill files of books taken, for a worker with no book left to close.
     std::vector<std::unique_ptr<SpillFile>> spent_;
-    std::condition_variable idle_;  // workers with no book left wait for spent files
+    // Workers with no book left wait here for spent files and chunks to read back.
+    std::condition_variable idle_;
     std::size_t idleWorkers_ = 0;
     std::vector<std::thread> workers_;
 };
