@@ -251,7 +251,7 @@ void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
         return;
     }
     for (std::size_t k = 0; k < books.size(); ++k) {
-        if (k < (leadBooks)) {
+        if (k < leadBooks) {
             searchBook(books[k], state, results);
             scan->finish(k);
         } else {
