@@ -7,10 +7,10 @@
 // of what it would write: the hits, one run for each verse (ReferenceList::Layout::Runs), and the
 // context file's verse records, in the order the scan produced them. The
 // calling thread alone touches the console and the result files: it replays
-// each book's record through the one ReferenceList and the one context
-// FileWriter, so line breaks, the count and every write come out as in a
-// scan of one book after another. A failure found in a book is handed over
-// at the point of that book's record where it struck.
+// each book's record into the two FileWriters (see replay()), so line
+// breaks, the count and every write come out as in a scan of one book after
+// another. A failure found in a book is handed over at the point of that
+// book's record where it struck.
 //
 // Memory is bounded (see Limits): the books ahead of the one the calling
 // thread takes from hold at most poolChunks chunks together, and that book
@@ -21,7 +21,8 @@
 //
 // The first books (Request::leadBooks) are left to the calling thread, which
 // scans them straight into the result files meanwhile. A worker with no book
-// left closes the spill files of the books taken.
+// left reads spilled chunks back into the pool ahead of the calling thread,
+// and closes the spill files of the books taken.
 
 #include <atomic>
 #include <condition_variable>
@@ -181,6 +182,11 @@ private:
     void wakeCaller(std::size_t k);
     // The calling thread, under the lock: waits for book k until done().
     void waitFor(std::size_t k, std::unique_lock<std::mutex>& lock, const std::function<bool()>& done);
+    // Under the lock: the first chunk, of the book being taken or a later
+    // one, that is in a spill file and may be read back into the pool now.
+    Book::Queued* chunkToLoad(std::size_t& k);
+    // A worker with no book left: reads chunk (of book k) back into memory.
+    void load(std::unique_lock<std::mutex>& lock, std::size_t k, Book::Queued& chunk);
 
     const BookTable& table_;
     const Request request_;
@@ -198,12 +204,6 @@ private:
     std::size_t next_ = 0;       // the next book a worker takes
     std::size_t finished_ = 0;   // books the calling thread is done with
     std::atomic<bool> stopping_{false};  // also read by the workers' reads, unlocked
-    // Under the lock: the first chunk, of the book being taken or a later
-    // one, that is in a spill file and may be read back into the pool now.
-    Book::Queued* chunkToLoad(std::size_t& k);
-    // A worker with no book left: reads chunk (of book k) back into memory.
-    void load(std::unique_lock<std::mutex>& lock, std::size_t k, Book::Queued& chunk);
-
     // The spill files of books taken, for a worker with no book left to close.
     std::vector<std::unique_ptr<SpillFile>> spent_;
     // Workers with no book left wait here for spent files and chunks to read back.
