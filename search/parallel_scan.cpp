@@ -146,7 +146,9 @@ ParallelScan::ParallelScan(const BookTable& table, Request request, FileServices
       next_(std::min(request_.leadBooks, table.size())) {
     // Fewer workers than asked for do the same work: only when not one can
     // be started (a limit on processes, or on memory) does the scan fail,
-    // before any book is touched.
+    // before any book is touched. The workers begin once all are started: a
+    // thread's start waits for the address space, which running threads
+    // keep busy (a millisecond and more each, against some 40 microseconds).
     for (int i = 0; i < std::max(workers, 1); ++i) {
         try {
             workers_.emplace_back([this] { work(); });
@@ -155,6 +157,11 @@ ParallelScan::ParallelScan(const BookTable& table, Request request, FileServices
             break;
         }
     }
+    {
+        std::lock_guard lock(mutex_);
+        workersStarted_ = true;
+    }
+    begin_.notify_all();
 }
 
 ParallelScan::~ParallelScan() { stop(); }
@@ -172,6 +179,10 @@ void ParallelScan::stop() {
 }
 
 void ParallelScan::work() {
+    {
+        std::unique_lock lock(mutex_);
+        begin_.wait(lock, [&] { return workersStarted_; });
+    }
     for (;;) {
         std::unique_ptr<SpillFile> spent;
         std::size_t k = 0;

@@ -210,4 +210,6 @@ private:
     std::condition_variable idle_;
     std::size_t idleWorkers_ = 0;
     std::vector<std::thread> workers_;
+    std::condition_variable begin_;  // the workers wait for the others' start
+    bool workersStarted_ = false;
 };
