@@ -3,6 +3,7 @@
 // or the file is closed; a writer destroyed without close() discards what it
 // holds, as a program stopped on an error loses its unwritten result output.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +68,20 @@ public:
     // are laid out by the queue's thread when it writes them, and keep holds
     // what the piece is made from until then; without one, at once.
     void writeDeferred(DeferredBytes piece, const Keep& keep);
+    // size bytes laid out here and now by layOut(skip, out, n): n of them at
+    // out, from the skip-th on; the same as write() of them.
+    template <class LayOut>
+    void writeLaidOut(std::size_t size, LayOut&& layOut) {
+        std::size_t skip = 0;
+        while (size > 0) {
+            if (used_ == limit_) flush();
+            const std::size_t n = std::min(size, limit_ - used_);
+            layOut(skip, buffer_.get() + used_, n);
+            used_ += n;
+            skip += n;
+            size -= n;
+        }
+    }
     // What the block being filled may still take: write() of more flushes it.
     std::size_t room() const { return limit_ - used_; }
     // Hands what the buffer holds to the file now; throws DosFailure.

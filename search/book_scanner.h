@@ -106,6 +106,18 @@ inline std::size_t findStop(const std::uint8_t* p, std::size_t n, const StopSet&
     }
 }
 
+template <SimdLevel Level>
+inline std::size_t findStopCounting(const std::uint8_t* p, std::size_t n, const StopSet& stops, std::uint8_t byte,
+                                    std::size_t& count) {
+#if defined(NTSEARCH_X86)
+    if constexpr (Level == SimdLevel::Avx2) return findStopCountingAvx2(p, n, stops, byte, count);
+    if constexpr (Level == SimdLevel::Sse2) return findStopCountingSse2(p, n, stops, byte, count);
+#endif
+    const std::size_t i = findStop<Level>(p, n, stops);
+    for (std::size_t k = 0; k < i; ++k) count += p[k] == byte ? 1 : 0;
+    return i;
+}
+
 // The attempt under way at the phrase, the scanner's own. A local of the
 // scan, so that its fields stay in registers while the scan stores bytes
 // elsewhere (bytes may alias any object whose address is known outside).
@@ -139,6 +151,24 @@ inline void skipPlain(Attempt& a, Cursor<Context>& book, const StopSet& stops) {
     const std::span<const std::uint8_t> bytes = book.buffered();
     const std::size_t i = findStop<Level>(bytes.data(), bytes.size(), stops);
     if (i == 0) return;
+    a.ch = bytes[i - 1];
+    book.advance(i);
+}
+
+// At an attempt start, for a phrase of one byte: takes the buffered bytes
+// up to the next stop of the scanner's own (plainStops: the digits, a marker
+// start, the end), with a hit for each phrase byte among them, and leaves
+// the attempt as the main step would after each of them. There, every
+// phrase byte is an attempt of its own that matches; a phrase byte that is
+// itself such a stop is never among them, and goes to the main step.
+template <SimdLevel Level, class Context>
+inline void hitPlain(ScanState& s, Attempt& a, Cursor<Context>& book, const StopSet& plainStops,
+                     std::uint8_t phraseByte, ReferenceList& list) {
+    const std::span<const std::uint8_t> bytes = book.buffered();
+    std::size_t hits = 0;
+    const std::size_t i = findStopCounting<Level>(bytes.data(), bytes.size(), plainStops, phraseByte, hits);
+    if (i == 0) return;
+    list.addReferences(s, static_cast<std::uint32_t>(hits));
     a.ch = bytes[i - 1];
     book.advance(i);
 }
@@ -222,6 +252,9 @@ inline void scanAt(ScanState& state, FileReader& reader, ReferenceList& list, Co
     // An empty phrase makes every attempt a hit, so no byte may be passed over.
     const bool canSkip = !s.phrase.empty();
     const StopSet stops = stopSet(s.phrase);
+    const bool byByte = s.phrase.size() == 1;
+    const StopSet plainStops = stopSet(Text());
+    const auto phraseByte = static_cast<std::uint8_t>(s.phrase[0]);
     const PhraseBytes phrase(s.phrase);
     const std::size_t phraseEnd = s.phrase.size() + 1;
     const std::size_t phraseSize = s.phrase.size();
@@ -233,7 +266,10 @@ inline void scanAt(ScanState& state, FileReader& reader, ReferenceList& list, Co
         a.markerPos = 1;
         a.matchedLength = 0;
         a.phrasePos = 1;
-        if (canSkip) skipPlain<Level>(a, book, stops);
+        if (byByte)
+            hitPlain<Level>(s, a, book, plainStops, phraseByte, list);
+        else if (canSkip)
+            skipPlain<Level>(a, book, stops);
 
         // An attempt runs across verse numbers and headings: matched and
         // phrasePos are left alone there.
@@ -268,7 +304,7 @@ template <class Context>
     scanAt<SimdLevel::Sse2>(s, b, l, c);
 }
 template <class Context>
-[[gnu::flatten, gnu::target("avx2")]] void scanAvx2(ScanState& s, FileReader& b, ReferenceList& l, Context& c) {
+[[gnu::flatten, gnu::target("avx2,popcnt")]] void scanAvx2(ScanState& s, FileReader& b, ReferenceList& l, Context& c) {
     scanAt<SimdLevel::Avx2>(s, b, l, c);
 }
 #endif

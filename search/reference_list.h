@@ -40,6 +40,9 @@ public:
         }
         place(state, currentVerseRef(state).data());
     }
+    // count hits in a row of one reference: the same as count calls of
+    // addReference(), laid out at once.
+    void addReferences(ScanState& state, std::uint32_t count);
     // Runs: writes the run under way, if any, so that what follows in the
     // file comes after it.
     void endRun();

@@ -29,7 +29,9 @@ std::vector<SimdLevel> detectLevels() {
 #if defined(NTSEARCH_X86)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("sse2")) levels.push_back(SimdLevel::Sse2);
-    if (__builtin_cpu_supports("sse2") && __builtin_cpu_supports("avx2")) levels.push_back(SimdLevel::Avx2);
+    // Every processor with AVX2 has POPCNT, which the AVX2 level also uses.
+    if (__builtin_cpu_supports("sse2") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
+        levels.push_back(SimdLevel::Avx2);
 #endif
     return levels;
 }

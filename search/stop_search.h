@@ -5,6 +5,7 @@
 // Every level gives the same offset for the same bytes.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -87,6 +88,67 @@ inline std::size_t findStopTable(const std::uint8_t* p, std::size_t n, const Sto
         if (mask != 0xFFFFFFFFu) return i + static_cast<std::size_t>(__builtin_ctz(~mask));
     }
     return i + findStopTable(p + i, n - i, stops);
+}
+
+// findStopSse2, also counting the bytes equal to byte before the stop.
+[[gnu::target("sse2")]] inline std::size_t findStopCountingSse2(const std::uint8_t* p, std::size_t n,
+                                                                  const StopSet& stops, std::uint8_t byte,
+                                                                  std::size_t& count) {
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+    __m128i single[StopSet::maxSingles];
+    const std::size_t singles = stops.singleCount;
+    for (std::size_t k = 0; k < singles; ++k) single[k] = _mm_set1_epi8(static_cast<char>(stops.singles[k]));
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i fromZero = _mm_sub_epi8(bytes, zero);
+        __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, nine), fromZero);
+        for (std::size_t k = 0; k < singles; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, single[k]));
+        const auto stop = static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+        const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+        if (stop != 0) {
+            const auto at = static_cast<std::size_t>(__builtin_ctz(stop));
+            count += static_cast<std::size_t>(std::popcount(found & ((1u << at) - 1)));
+            return i + at;
+        }
+        count += static_cast<std::size_t>(std::popcount(found));
+    }
+    const std::size_t rest = findStopTable(p + i, n - i, stops);
+    for (std::size_t k = 0; k < rest; ++k) count += p[i + k] == byte ? 1 : 0;
+    return i + rest;
+}
+
+// findStopAvx2, also counting the bytes equal to byte before the stop.
+[[gnu::target("avx2,popcnt")]] inline std::size_t findStopCountingAvx2(const std::uint8_t* p, std::size_t n,
+                                                                      const StopSet& stops, std::uint8_t byte,
+                                                                      std::size_t& count) {
+    const __m128i low128 = _mm_load_si128(reinterpret_cast<const __m128i*>(stops.lowNibble.data()));
+    const __m128i high128 = _mm_load_si128(reinterpret_cast<const __m128i*>(stops.highNibble.data()));
+    const __m256i lowTable = _mm256_broadcastsi128_si256(low128);
+    const __m256i highTable = _mm256_broadcastsi128_si256(high128);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wanted = _mm256_set1_epi8(static_cast<char>(byte));
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i low = _mm256_and_si256(bytes, nibble);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+        const __m256i both = _mm256_and_si256(_mm256_shuffle_epi8(lowTable, low), _mm256_shuffle_epi8(highTable, high));
+        const auto stop = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, zero)));
+        const auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, wanted)));
+        if (stop != 0) {
+            const auto at = static_cast<std::size_t>(__builtin_ctz(stop));
+            count += static_cast<std::size_t>(std::popcount(found & ((1u << at) - 1)));
+            return i + at;
+        }
+        count += static_cast<std::size_t>(std::popcount(found));
+    }
+    const std::size_t rest = findStopTable(p + i, n - i, stops);
+    for (std::size_t k = 0; k < rest; ++k) count += p[i + k] == byte ? 1 : 0;
+    return i + rest;
 }
 
 #else

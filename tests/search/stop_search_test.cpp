@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <stdexcept>
 #include <cstdint>
 #include <string>
@@ -73,6 +74,38 @@ TEST(StopSearchTest, EveryLevelFindsWhatTheTableFinds) {
         }
     }
 }
+
+#if defined(NTSEARCH_X86)
+// The search that also counts one byte (a one-byte phrase's) before the
+// stop, at each vector level, against the table loop and a plain count: on
+// random stretches of a few vector loads, the counted byte dense in them.
+TEST(StopSearchTest, CountingSearchCountsTheByteUpToTheStop) {
+    const StopSet stops = scanner_detail::stopSet(Text());
+    const std::uint8_t counted = 'i';
+    const std::uint8_t plain[] = {'i', 'a', ' ', 0xFF};
+    const std::uint8_t stopping[] = {'R', '0', '9', 26};
+    std::mt19937 random(852);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> bytes(random() % 140);
+        for (std::uint8_t& b : bytes) b = random() % 70 == 0 ? stopping[random() % 4] : plain[random() % 4];
+        const std::size_t expected = findStopTable(bytes.data(), bytes.size(), stops);
+        const auto expectedCount =
+            static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(expected), counted));
+        for (SimdLevel level : supportedSimdLevels()) {
+            if (level == SimdLevel::Table) continue;
+            std::size_t count = 0;
+            const std::size_t found = level == SimdLevel::Avx2
+                                          ? findStopCountingAvx2(bytes.data(), bytes.size(), stops, counted, count)
+                                          : findStopCountingSse2(bytes.data(), bytes.size(), stops, counted, count);
+            if (found != expected || count != expectedCount) {
+                ADD_FAILURE() << simdLevelName(level) << ", round " << round << " of " << bytes.size() << " bytes: stop "
+                              << found << " (table " << expected << "), count " << count << " (" << expectedCount << ")";
+                return;
+            }
+        }
+    }
+}
+#endif
 
 TEST(StopSearchTest, TheTableLoopIsAlwaysThereAndTheBestLevelIsUsedByDefault) {
     const auto levels = supportedSimdLevels();
