@@ -113,9 +113,7 @@ inline std::size_t findStopCounting(const std::uint8_t* p, std::size_t n, const 
     if constexpr (Level == SimdLevel::Avx2) return findStopCountingAvx2(p, n, stops, byte, count);
     if constexpr (Level == SimdLevel::Sse2) return findStopCountingSse2(p, n, stops, byte, count);
 #endif
-    const std::size_t i = findStop<Level>(p, n, stops);
-    for (std::size_t k = 0; k < i; ++k) count += p[k] == byte ? 1 : 0;
-    return i;
+    return findStopCountingTable(p, n, stops, byte, count);
 }
 
 // The attempt under way at the phrase, the scanner's own. A local of the

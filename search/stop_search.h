@@ -51,104 +51,116 @@ inline std::size_t findStopTable(const std::uint8_t* p, std::size_t n, const Sto
 
 #if defined(NTSEARCH_X86)
 
+// The stop bytes among 16 bytes, one bit each, the first byte's the lowest.
+struct Sse2Stops {
+    [[gnu::target("sse2")]] explicit Sse2Stops(const StopSet& stops) : count(stops.singleCount) {
+        for (std::size_t k = 0; k < count; ++k) single[k] = _mm_set1_epi8(static_cast<char>(stops.singles[k]));
+    }
+    [[gnu::target("sse2")]] std::uint32_t in(__m128i bytes) const {
+        // A digit is a byte whose distance above '0' is at most 9.
+        const __m128i fromZero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+        __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+        for (std::size_t k = 0; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, single[k]));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+    }
+    __m128i single[StopSet::maxSingles];
+    std::size_t count;
+};
+
+// The stop bytes among 32 bytes, one bit each, by the nibble lookup.
+struct Avx2Stops {
+    [[gnu::target("avx2")]] explicit Avx2Stops(const StopSet& stops)
+        : lowTable(_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(stops.lowNibble.data())))),
+          highTable(_mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(stops.highNibble.data())))) {}
+    [[gnu::target("avx2")]] std::uint32_t in(__m256i bytes) const {
+        const __m256i nibble = _mm256_set1_epi8(0x0F);
+        const __m256i low = _mm256_and_si256(bytes, nibble);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+        const __m256i both = _mm256_and_si256(_mm256_shuffle_epi8(lowTable, low), _mm256_shuffle_epi8(highTable, high));
+        return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, _mm256_setzero_si256())));
+    }
+    __m256i lowTable;
+    __m256i highTable;
+};
+
 [[gnu::target("sse2")]] inline std::size_t findStopSse2(const std::uint8_t* p, std::size_t n,
                                                           const StopSet& stops) {
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i nine = _mm_set1_epi8(9);
-    __m128i single[StopSet::maxSingles];
-    const std::size_t count = stops.singleCount;
-    for (std::size_t k = 0; k < count; ++k) single[k] = _mm_set1_epi8(static_cast<char>(stops.singles[k]));
+    const Sse2Stops vector(stops);
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        // A digit is a byte whose distance above '0' is at most 9.
-        const __m128i fromZero = _mm_sub_epi8(bytes, zero);
-        __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, nine), fromZero);
-        for (std::size_t k = 0; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, single[k]));
-        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        const std::uint32_t mask = vector.in(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
     }
     return i + findStopTable(p + i, n - i, stops);
 }
 
 [[gnu::target("avx2")]] inline std::size_t findStopAvx2(const std::uint8_t* p, std::size_t n,
                                                           const StopSet& stops) {
-    const __m128i low128 = _mm_load_si128(reinterpret_cast<const __m128i*>(stops.lowNibble.data()));
-    const __m128i high128 = _mm_load_si128(reinterpret_cast<const __m128i*>(stops.highNibble.data()));
-    const __m256i lowTable = _mm256_broadcastsi128_si256(low128);
-    const __m256i highTable = _mm256_broadcastsi128_si256(high128);
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i zero = _mm256_setzero_si256();
+    const Avx2Stops vector(stops);
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i low = _mm256_and_si256(bytes, nibble);
-        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
-        const __m256i both = _mm256_and_si256(_mm256_shuffle_epi8(lowTable, low), _mm256_shuffle_epi8(highTable, high));
-        const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, zero)));
-        if (mask != 0xFFFFFFFFu) return i + static_cast<std::size_t>(__builtin_ctz(~mask));
+        const std::uint32_t mask = vector.in(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
     }
     return i + findStopTable(p + i, n - i, stops);
 }
 
-// findStopSse2, also counting the bytes equal to byte before the stop.
+#endif
+
+// The search that also counts the bytes equal to byte before the stop (a
+// one-byte phrase's hits), one function per level like the search itself.
+inline std::size_t findStopCountingTable(const std::uint8_t* p, std::size_t n, const StopSet& stops,
+                                         std::uint8_t byte, std::size_t& count) {
+    const std::size_t i = findStopTable(p, n, stops);
+    for (std::size_t k = 0; k < i; ++k) count += p[k] == byte ? 1 : 0;
+    return i;
+}
+
+#if defined(NTSEARCH_X86)
+
+// The bits of found below bit at.
+inline std::size_t bitsBelow(std::uint32_t found, std::size_t at) {
+    return static_cast<std::size_t>(std::popcount(found & ((1u << at) - 1)));
+}
+
 [[gnu::target("sse2")]] inline std::size_t findStopCountingSse2(const std::uint8_t* p, std::size_t n,
                                                                   const StopSet& stops, std::uint8_t byte,
                                                                   std::size_t& count) {
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i nine = _mm_set1_epi8(9);
+    const Sse2Stops vector(stops);
     const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
-    __m128i single[StopSet::maxSingles];
-    const std::size_t singles = stops.singleCount;
-    for (std::size_t k = 0; k < singles; ++k) single[k] = _mm_set1_epi8(static_cast<char>(stops.singles[k]));
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i fromZero = _mm_sub_epi8(bytes, zero);
-        __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, nine), fromZero);
-        for (std::size_t k = 0; k < singles; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, single[k]));
-        const auto stop = static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+        const std::uint32_t stop = vector.in(bytes);
         const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
         if (stop != 0) {
             const auto at = static_cast<std::size_t>(__builtin_ctz(stop));
-            count += static_cast<std::size_t>(std::popcount(found & ((1u << at) - 1)));
+            count += bitsBelow(found, at);
             return i + at;
         }
         count += static_cast<std::size_t>(std::popcount(found));
     }
-    const std::size_t rest = findStopTable(p + i, n - i, stops);
-    for (std::size_t k = 0; k < rest; ++k) count += p[i + k] == byte ? 1 : 0;
-    return i + rest;
+    return i + findStopCountingTable(p + i, n - i, stops, byte, count);
 }
 
-// findStopAvx2, also counting the bytes equal to byte before the stop.
 [[gnu::target("avx2,popcnt")]] inline std::size_t findStopCountingAvx2(const std::uint8_t* p, std::size_t n,
                                                                       const StopSet& stops, std::uint8_t byte,
                                                                       std::size_t& count) {
-    const __m128i low128 = _mm_load_si128(reinterpret_cast<const __m128i*>(stops.lowNibble.data()));
-    const __m128i high128 = _mm_load_si128(reinterpret_cast<const __m128i*>(stops.highNibble.data()));
-    const __m256i lowTable = _mm256_broadcastsi128_si256(low128);
-    const __m256i highTable = _mm256_broadcastsi128_si256(high128);
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i zero = _mm256_setzero_si256();
+    const Avx2Stops vector(stops);
     const __m256i wanted = _mm256_set1_epi8(static_cast<char>(byte));
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i low = _mm256_and_si256(bytes, nibble);
-        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
-        const __m256i both = _mm256_and_si256(_mm256_shuffle_epi8(lowTable, low), _mm256_shuffle_epi8(highTable, high));
-        const auto stop = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, zero)));
+        const std::uint32_t stop = vector.in(bytes);
         const auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, wanted)));
         if (stop != 0) {
             const auto at = static_cast<std::size_t>(__builtin_ctz(stop));
-            count += static_cast<std::size_t>(std::popcount(found & ((1u << at) - 1)));
+            count += bitsBelow(found, at);
             return i + at;
         }
         count += static_cast<std::size_t>(std::popcount(found));
     }
-    const std::size_t rest = findStopTable(p + i, n - i, stops);
-    for (std::size_t k = 0; k < rest; ++k) count += p[i + k] == byte ? 1 : 0;
-    return i + rest;
+    return i + findStopCountingTable(p + i, n - i, stops, byte, count);
 }
 
 #else
