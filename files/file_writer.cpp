@@ -25,27 +25,25 @@ FileWriter::~FileWriter() {
 void FileWriter::begin() { check(sink_->begin(), "open", place_); }
 
 void FileWriter::writeAcrossFlushes(std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (used_ == limit_) flush();
-        std::size_t n = std::min(bytes.size(), limit_ - used_);
-        std::memcpy(buffer_.get() + used_, bytes.data(), n);
-        used_ += n;
-        bytes.remove_prefix(n);
-    }
+    writeLaidOut(bytes.size(),
+                 [&](std::size_t skip, std::uint8_t* out, std::size_t n) { std::memcpy(out, bytes.data() + skip, n); });
 }
 
 void FileWriter::writeDeferred(DeferredBytes piece, const Keep& keep) {
+    if (!queue_) {
+        return writeLaidOut(piece.size, [&](std::size_t skip, std::uint8_t* out, std::size_t n) {
+            DeferredBytes part = piece;
+            part.skip += skip;
+            part.size = n;
+            part.layOutAt(out);
+        });
+    }
     while (piece.size > 0) {
         if (used_ == limit_) flush();
         DeferredBytes part = piece;
         part.size = std::min(piece.size, limit_ - used_);
         piece.skip += part.size;
         piece.size -= part.size;
-        if (!queue_) {
-            part.layOutAt(buffer_.get() + used_);
-            used_ += part.size;
-            continue;
-        }
         if (kept_.empty() || kept_.back() != keep) {
             if (kept_.size() == maxKeptPerBlock) layOutPieces();
             kept_.push_back(keep);

@@ -18,16 +18,7 @@ void ReferenceList::addReferences(ScanState& state, std::uint32_t count) {
     if (count == 0) return;
     if (count == 1) return addReference(state);
     state.pending = true;
-    if (runs_) {
-        if (runCount_ != 0 && state.refCurrent) {
-            runCount_ += count;
-            return;
-        }
-        endRun();
-        runRef_ = currentVerseRef(state);
-        runCount_ = count;
-        return;
-    }
+    if (runs_) return addToRun(state, count);
     const char* ref = currentVerseRef(state).data();
     const std::int16_t perLine = state.perLine;
     file_.writeLaidOut(runSize(perLine, count), [&](std::size_t skip, std::uint8_t* out, std::size_t n) {

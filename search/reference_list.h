@@ -27,17 +27,7 @@ public:
     // the verse as holding a hit. Inline: it runs once per hit.
     void addReference(ScanState& state) {
         state.pending = true;
-        if (runs_) {
-            // refCurrent stays set for as long as the reference does not change.
-            if (runCount_ != 0 && state.refCurrent) {
-                ++runCount_;
-                return;
-            }
-            endRun();
-            runRef_ = currentVerseRef(state);
-            runCount_ = 1;
-            return;
-        }
+        if (runs_) return addToRun(state, 1);
         place(state, currentVerseRef(state).data());
     }
     // count hits in a row of one reference: the same as count calls of
@@ -80,6 +70,18 @@ public:
     void endBlock(const ScanState& state);
 
 private:
+    // Runs: count hits of the current reference, on the run under way while
+    // the reference stays the same (refCurrent stays set for as long as it does).
+    void addToRun(ScanState& state, std::uint32_t count) {
+        if (runCount_ != 0 && state.refCurrent) {
+            runCount_ += count;
+            return;
+        }
+        endRun();
+        runRef_ = currentVerseRef(state);
+        runCount_ = count;
+    }
+
     static constexpr std::string_view crLf = "\r\n";
     static constexpr std::int16_t referencesPerLine = 4;
     static constexpr std::size_t lineBytes = referencesPerLine * VerseRef::capacity + crLf.size();
