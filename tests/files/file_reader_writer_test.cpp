@@ -269,6 +269,23 @@ TEST(FileWriterQueued, WritesWhatAWriterWithoutQueueWrites) {
     }
 }
 
+// Ten writes of 4 bytes to each of two writers of 4-byte buffers, so that
+// their flushes alternate: list 1, context 1, list 2, ...; then both closes.
+// The failure thrown on the way, if any.
+std::optional<DosFailure> writeAlternately(FileWriter& list, FileWriter& context) {
+    try {
+        for (int i = 0; i < 10; ++i) {
+            list.write("L" + std::to_string(i) + "..");
+            context.write("C" + std::to_string(i) + "..");
+        }
+        list.close();
+        context.close();
+    } catch (const DosFailure& failure) {
+        return failure;
+    }
+    return std::nullopt;
+}
+
 // A failed write stops every later one, of either file: each file then holds
 // what it held when the failing write was handed over, as after a run that
 // stopped at that write. The failure is thrown later, by the next flush of
@@ -284,17 +301,7 @@ TEST(FileWriterQueued, AFailedWriteDropsEveryLaterOneOfEitherFile) {
             {
                 FileWriter list(std::make_unique<RecordingSink>(listLog, failingCall), "list", 4, &queue);
                 FileWriter context(std::make_unique<RecordingSink>(contextLog), "context", 4, &queue);
-                try {
-                    // Flushes alternate between the files: list 1, context 1, list 2, ...
-                    for (int i = 0; i < 10; ++i) {
-                        list.write("L" + std::to_string(i) + "..");
-                        context.write("C" + std::to_string(i) + "..");
-                    }
-                    list.close();
-                    context.close();
-                } catch (const DosFailure& failure) {
-                    thrown = failure;
-                }
+                thrown = writeAlternately(list, context);
             }
             ASSERT_TRUE(thrown.has_value());
             EXPECT_EQ(thrown->error, DosError::DiskFull);
@@ -340,16 +347,7 @@ TEST(FileWriterQueued, AFileThatWentOnIsCutBackToTheFirstFailure) {
             };
             FileWriter list(std::move(listSink), "list", 4, &queue);
             FileWriter context(std::make_unique<RecordingSink>(contextLog, c.contextFailingCall), "context", 4, &queue);
-            try {
-                for (int i = 0; i < 10; ++i) {
-                    list.write("L" + std::to_string(i) + "..");
-                    context.write("C" + std::to_string(i) + "..");
-                }
-                list.close();
-                context.close();
-            } catch (const DosFailure& failure) {
-                thrown = failure;
-            }
+            thrown = writeAlternately(list, context);
         }
         EXPECT_GE(contextLog.writeCalls, c.contextCallsBefore);  // it did go on
         ASSERT_TRUE(thrown.has_value());
