@@ -13,8 +13,8 @@ class ReferenceList {
 public:
     // Lines: the file's layout. Runs: nothing is counted or placed; the hits
     // of each verse are written as one run (runBytes: a 4-byte count, then
-    // the verse's 18-byte reference) for a later placeRun() in the order of
-    // the run (the books scanned side by side).
+    // the verse's 18-byte reference), to be counted (countRun) and laid out
+    // (layOutRun) later in the order of the run (the books scanned side by side).
     enum class Layout { Lines, Runs };
     static constexpr std::size_t runBytes = 4 + VerseRef::capacity;
 
