@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,46 @@ TEST(DosName, PatternsMatchAsTheExistenceTestDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);
         EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches);
+    }
+}
+
+// Every letter of both alphabets folds to its capital, whichever side of a
+// comparison it stands on; every other byte is only itself.
+TEST(DosName, EveryLetterFoldsEitherWayAndNothingElseDoes) {
+    struct Pair {
+        std::string name;
+        std::uint8_t lower, upper;
+    };
+    std::vector<Pair> pairs;
+    for (int i = 0; i < 26; ++i) {
+        const char lower = static_cast<char>('a' + i);
+        pairs.push_back({std::string(1, lower), static_cast<std::uint8_t>(lower), static_cast<std::uint8_t>('A' + i)});
+    }
+    // The Polish pairs of code page 852.
+    const Pair polish[] = {
+        {"a ogonek", 0xA5, 0xA4}, {"c acute", 0x86, 0x8F}, {"e ogonek", 0xA9, 0xA8},
+        {"l stroke", 0x88, 0x9D}, {"n acute", 0xE4, 0xE3}, {"o acute", 0xA2, 0xE0},
+        {"s acute", 0x98, 0x97}, {"z acute", 0xAB, 0x8D}, {"z dot", 0xBE, 0xBD},
+    };
+    pairs.insert(pairs.end(), std::begin(polish), std::end(polish));
+
+    bool folds[256] = {};
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        folds[p.lower] = true;
+        const std::string lower = "x" + std::string(1, static_cast<char>(p.lower)) + ".txt";
+        const std::string upper = "X" + std::string(1, static_cast<char>(p.upper)) + ".TXT";
+        EXPECT_EQ(foldName(static_cast<char>(p.lower)), p.upper);
+        EXPECT_EQ(foldName(static_cast<char>(p.upper)), p.upper);
+        EXPECT_TRUE(sameName(lower, upper));
+        EXPECT_TRUE(sameName(upper, lower));
+        EXPECT_TRUE(matchesPattern(lower, upper));
+        EXPECT_TRUE(matchesPattern(upper, lower));
+    }
+    for (int b = 0; b < 256; ++b) {
+        if (folds[b]) continue;
+        SCOPED_TRACE(b);
+        EXPECT_EQ(foldName(static_cast<char>(b)), b);
     }
 }
 
