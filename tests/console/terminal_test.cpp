@@ -23,6 +23,7 @@
 
 #include "common/dos_error.h"
 #include "console/keys.h"
+#include "console/terminal_render.h"
 #include "tests/console/terminal_edges.h"
 #include "tests/support/screen_text.h"
 
@@ -52,6 +53,30 @@ TEST(PipeTerminalTest, ScreenIsDrawnBeforeAKeyIsAwaitedAndLeftStanding) {
     std::string out = terminal.shown();
     EXPECT_NE(out.find("end"), std::string::npos) << "drawn at the end";
     EXPECT_EQ(out.substr(out.size() - 9), "\x1b[0m\x1b[?7h") << "colours reset and autowrap back on last";
+}
+
+// A clear in the middle of a run goes to the terminal before anything drawn
+// after it: blanking only the cells that changed would leave whatever the
+// terminal shows outside the screen, and its colours, as they were.
+TEST(PipeTerminalTest, AClearAfterADrawingClearsTheTerminalFirst) {
+    PipeTerminal terminal;
+    Console& console = terminal.console();
+    console.setAttribute(Attr::Normal);
+    console.clearScreen();
+    console.gotoXY(1, 10);
+    console.write("Ksiega : Mateusz");
+    console.present();
+    ASSERT_NE(terminal.shown().find("Ksiega : Mateusz"), std::string::npos);
+
+    console.clearScreen();
+    console.gotoXY(1, 1);
+    console.write("Jakiego");
+    console.present();
+    const std::string out = terminal.shown();
+    const std::string_view clear = TerminalView::clearBytes;
+    EXPECT_EQ(out.substr(0, clear.size()), clear) << "the terminal is cleared first";
+    EXPECT_NE(out.find("Jakiego"), std::string::npos);
+    EXPECT_EQ(out.find("Ksiega"), std::string::npos);
 }
 
 // Output that is no terminal gets no drawing, only the last screen as plain
