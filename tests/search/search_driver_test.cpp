@@ -145,6 +145,16 @@ struct AnswerCase {
     std::string expectedDat;     // content of datName after the run
 };
 
+// The screen as it was shown when the answer to the existing-file question
+// was first awaited.
+class QuestionShot : public NoScreen {
+public:
+    void present(const ScreenBuffer& screen) override {
+        if (!shown && screen.rowText(3).starts_with("Taki plik juz istnieje. ")) shown = screen;
+    }
+    std::optional<ScreenBuffer> shown;
+};
+
 TEST_F(SearchDriverTest, ExistingFileQuestion) {
     const std::string block = "Jezus" + crlf + refText("Mateusz.1,1") + refText("Mateusz.1,2") + crlf + crlf;
     const std::string old = "old block" + crlf;
@@ -167,7 +177,8 @@ TEST_F(SearchDriverTest, ExistingFileQuestion) {
         scratch.writeFile("Mateusz.txt", mateusz);
         scratch.writeFile("slownik/dat/wynik.dat", c.oldDat);
         scratch.writeFile("slownik/wrs/wynik.wrs", "old context" + crlf);
-        ScriptedConsole keys;
+        QuestionShot shot;
+        ScriptedConsole keys(shot);
         keys.type("Jezus\rwynik\r" + c.keys);
         DosFileSystem files(scratch.path().string());
         EXPECT_EQ(SearchDriver(c.edition, keys, files).run(), 0);
@@ -178,11 +189,23 @@ TEST_F(SearchDriverTest, ExistingFileQuestion) {
 
         const std::string question = trimmedRow(keys.screen(), 4);
         const std::string shortQuestion = "Czy dopisacac informacje o wyrazeniu do podanego pliku t/n/z";
-        EXPECT_EQ(question, c.edition == Edition::Short ? shortQuestion : shortQuestion + " ?");
+        const std::string expectedQuestion = c.edition == Edition::Short ? shortQuestion : shortQuestion + " ?";
+        EXPECT_EQ(question, expectedQuestion);
         EXPECT_EQ(keys.screen().rowText(3).substr(0, 24), "Taki plik juz istnieje. ");
         if (c.edition == Edition::Extended) {
             EXPECT_EQ(keys.screen().rowText(5).substr(0, 40), "   z - kasowanie starej zawartosci pliku");
         }
+
+        // While the answer is awaited the cursor stands after the last text
+        // of the question: the short edition ends its question without a
+        // line end, the extended one after its hint on row 5.
+        ASSERT_TRUE(shot.shown.has_value());
+        const ScreenBuffer& asked = *shot.shown;
+        EXPECT_EQ(trimmedRow(asked, 4), expectedQuestion);
+        EXPECT_EQ(trimmedRow(asked, 5),
+                  c.edition == Edition::Short ? "" : "   z - kasowanie starej zawartosci pliku");
+        EXPECT_EQ(asked.cursorY(), c.edition == Edition::Short ? 4 : 5);
+        EXPECT_EQ(asked.cursorX(), c.edition == Edition::Short ? 61 : 41);
     }
 }
 
