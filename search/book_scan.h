@@ -1,7 +1,7 @@
 #pragma once
 // One book's file and its scan in either edition, written once for the
-// driver, the parallel scan, the tests and the benchmarks: with the verse
-// context in the extended edition, without it in the short one.
+// driver, the tests and the benchmarks: with the verse context in the
+// extended edition, without it in the short one.
 
 #include <memory>
 

@@ -18,22 +18,12 @@ void ReferenceList::addReferences(ScanState& state, std::uint32_t count) {
     if (count == 0) return;
     if (count == 1) return addReference(state);
     state.pending = true;
-    if (runs_) return addToRun(state, count);
     const char* ref = currentVerseRef(state).data();
     const std::int16_t perLine = state.perLine;
     file_.writeLaidOut(runSize(perLine, count), [&](std::size_t skip, std::uint8_t* out, std::size_t n) {
         layOutRun(ref, perLine, count, skip, out, n);
     });
     countRun(state, count);
-}
-
-void ReferenceList::endRun() {
-    if (runCount_ == 0) return;
-    char run[runBytes];
-    std::memcpy(run, &runCount_, 4);
-    std::memcpy(run + 4, runRef_.data(), VerseRef::capacity);
-    file_.write(std::string_view(run, runBytes));
-    runCount_ = 0;
 }
 
 // A whole run is laid out reference by reference, each a copy of known

@@ -11,15 +11,7 @@
 
 class ReferenceList {
 public:
-    // Lines: the file's layout. Runs: nothing is counted or placed; the hits
-    // of each verse are written as one run (runBytes: a 4-byte count, then
-    // the verse's 18-byte reference), to be counted (countRun) and laid out
-    // (layOutRun) later in the order of the run (the books scanned side by side).
-    enum class Layout { Lines, Runs };
-    static constexpr std::size_t runBytes = 4 + VerseRef::capacity;
-
-    explicit ReferenceList(FileWriter& file, Layout layout = Layout::Lines)
-        : file_(file), runs_(layout == Layout::Runs) {}
+    explicit ReferenceList(FileWriter& file) : file_(file) {}
 
     // The phrase and CR LF.
     void beginBlock(const Text& phrase);
@@ -27,15 +19,11 @@ public:
     // the verse as holding a hit. Inline: it runs once per hit.
     void addReference(ScanState& state) {
         state.pending = true;
-        if (runs_) return addToRun(state, 1);
         place(state, currentVerseRef(state).data());
     }
     // count hits in a row of one reference: the same as count calls of
     // addReference(), laid out at once.
     void addReferences(ScanState& state, std::uint32_t count);
-    // Runs: writes the run under way, if any, so that what follows in the
-    // file comes after it.
-    void endRun();
     // The bytes that count hits of one reference take on the lines when
     // perLine references stand on the current one.
     static std::size_t runSize(std::int16_t perLine, std::uint32_t count) {
@@ -70,24 +58,9 @@ public:
     void endBlock(const ScanState& state);
 
 private:
-    // Runs: count hits of the current reference, on the run under way while
-    // the reference stays the same (refCurrent stays set for as long as it does).
-    void addToRun(ScanState& state, std::uint32_t count) {
-        if (runCount_ != 0 && state.refCurrent) {
-            runCount_ += count;
-            return;
-        }
-        endRun();
-        runRef_ = currentVerseRef(state);
-        runCount_ = count;
-    }
-
     static constexpr std::string_view crLf = "\r\n";
     static constexpr std::int16_t referencesPerLine = 4;
     static constexpr std::size_t lineBytes = referencesPerLine * VerseRef::capacity + crLf.size();
 
     FileWriter& file_;
-    bool runs_;
-    VerseRef runRef_;
-    std::uint32_t runCount_ = 0;
 };

@@ -372,11 +372,11 @@ struct Outcome {
     std::optional<std::string> dat, wrs;
 };
 
-Outcome runOn(const Scenario& scenario, MemoryFileSystem& files, int scanWorkers = defaultScanWorkers()) {
+Outcome runOn(const Scenario& scenario, MemoryFileSystem& files) {
     ScriptedConsole console;
     console.type(keysFor(scenario));
     Outcome out;
-    out.status = SearchDriver(scenario.edition, console, files, scanWorkers).run();
+    out.status = SearchDriver(scenario.edition, console, files).run();
     out.screen = screenText(console);
     out.statusLine = trimmedRow(console.screen(), 10);
     out.dat = files.file(datPath);
@@ -527,14 +527,13 @@ TEST(SearchDriverFaults, EachFailurePointStopsTheRunAndLeavesTheFilesAsWritten) 
 }
 
 // A break that ends a file wait makes the call fail; the break wins over
-// the failure, at the console, as at every break. Scanned in this thread:
-// with workers, the break reaches whichever console call comes next.
+// the failure, at the console, as at every break.
 TEST(SearchDriverFaults, BreakThatEndsAFileWaitStopsAsABreak) {
     using namespace faults;
     const Scenario scenario{Edition::Extended, false, false, false};
     MemoryFileSystem files = filesFor(scenario);
     files.failRead("Mateusz.txt", 1, DosError::GeneralFailure, true);
-    const Outcome out = runOn(scenario, files, 0);
+    const Outcome out = runOn(scenario, files);
     EXPECT_EQ(out.status, 255);
     EXPECT_EQ(out.statusLine, "Ksiega : Mateusz^C");
     EXPECT_EQ(out.screen.find("Runtime error"), std::string::npos);
