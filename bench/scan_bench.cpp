@@ -77,7 +77,6 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         bench.SkipWithError("SIMD level not supported here");
         return;
     }
-    const SimdLevelGuard guard(level);
     bench.SetLabel(simdLevelName(level));
     std::int64_t hits = 0;
     for (auto _ : bench) {
@@ -86,7 +85,7 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         FileWriter listFile(std::move(listSink), "list");
         FileWriter contextFile(std::move(contextSink), "context");
         ReferenceList list(listFile);
-        VerseContext verses(contextFile);
+        VerseContext verses(contextFile, level);
         ScanState state;
         state.phrase = phrase;
         state.chapterMarker = "ROZDZIA";
@@ -95,7 +94,7 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
             state.bookName = Text(name);
             FileReader reader(std::make_unique<MemorySource>(bytes), name);
             if constexpr (Extended) verses.startBook();
-            scanEditionBook(state, reader, list, Extended ? &verses : nullptr);
+            scanEditionBook(state, reader, list, Extended ? &verses : nullptr, level);
         }
         list.endBlock(state);
         listFile.close();

@@ -15,11 +15,12 @@ std::unique_ptr<ByteSource> openForReading(FileServices& files, const Text& dosP
     return source;
 }
 
-void scanEditionBook(ScanState& state, FileReader& book, ReferenceList& list, VerseContext* context) {
+void scanEditionBook(ScanState& state, FileReader& book, ReferenceList& list, VerseContext* context,
+                     SimdLevel level) {
     if (context) {
-        scanBook(state, book, list, *context);
+        scanBook(state, book, list, *context, level);
     } else {
         NoContext none;
-        scanBook(state, book, list, none);
+        scanBook(state, book, list, none, level);
     }
 }

@@ -19,5 +19,7 @@ bool fileExists(FileServices& files, const Text& dosPath);
 // Opens a file for reading; throws DosFailure ("open PATH") on failure.
 std::unique_ptr<ByteSource> openForReading(FileServices& files, const Text& dosPath);
 
-// context is null in the short edition. Throws DosFailure on a failed read or write.
-void scanEditionBook(ScanState& state, FileReader& book, ReferenceList& list, VerseContext* context);
+// context is null in the short edition; level as scanBook() takes it.
+// Throws DosFailure on a failed read or write.
+void scanEditionBook(ScanState& state, FileReader& book, ReferenceList& list, VerseContext* context,
+                     SimdLevel level);

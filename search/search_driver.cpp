@@ -71,9 +71,10 @@ struct ReferenceOutput {
     ReferenceList list{file};
 };
 struct ContextOutput {
-    ContextOutput(std::unique_ptr<ByteSink> sink, const Text& path) : file(std::move(sink), path.str()) {}
+    ContextOutput(std::unique_ptr<ByteSink> sink, const Text& path, SimdLevel level)
+        : file(std::move(sink), path.str()), verses(file, level) {}
     FileWriter file;
-    VerseContext verses{file};
+    VerseContext verses;
 };
 
 std::string threeDigits(int number) {
@@ -90,7 +91,10 @@ struct SearchDriver::ResultFiles {
 };
 
 SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files)
-    : profile_(edition == Edition::Extended ? extendedProfile : shortProfile), console_(console), files_(files) {}
+    : profile_(edition == Edition::Extended ? extendedProfile : shortProfile),
+      console_(console),
+      files_(files),
+      simd_(bestSimdLevel()) {}
 
 int SearchDriver::run() {
     try {
@@ -199,7 +203,7 @@ SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) 
     if (profile_.writesContext) contextSink = openSink(files_, context, name.answer);
 
     results.references = std::make_unique<ReferenceOutput>(std::move(referenceSink), references);
-    if (contextSink) results.context = std::make_unique<ContextOutput>(std::move(contextSink), context);
+    if (contextSink) results.context = std::make_unique<ContextOutput>(std::move(contextSink), context, simd_);
     results.references->file.begin();
     if (results.context) results.context->file.begin();
     return results;
@@ -220,7 +224,8 @@ void SearchDriver::searchBook(const BookName& name, ScanState& state, ResultFile
     showBookStatus(name);
 
     FileReader book(openForReading(files_, bookPath), bookPath.str());
-    scanEditionBook(state, book, results.references->list, results.context ? &results.context->verses : nullptr);
+    scanEditionBook(state, book, results.references->list, results.context ? &results.context->verses : nullptr,
+                    simd_);
     book.close();
 }
 

@@ -9,6 +9,7 @@
 #include "files/file_services.h"
 #include "search/book_table.h"
 #include "search/scan_state.h"
+#include "search/stop_search.h"
 
 enum class Edition { Extended, Short };
 
@@ -49,4 +50,6 @@ private:
     const EditionProfile& profile_;
     Console& console_;
     FileServices& files_;
+    // The scan's SIMD level, chosen once for the run.
+    const SimdLevel simd_;
 };

@@ -4,6 +4,7 @@
 // processor level (a table loop, 16 bytes at a time with SSE2, 32 with AVX2).
 // Every level gives the same offset for the same bytes.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -174,6 +175,82 @@ inline std::size_t findStopAvx2(const std::uint8_t* p, std::size_t n, const Stop
 
 #endif
 
+// The line starts of a verse of plain text: the offset after each line end,
+// up to most of them. A level's split, like its search, leaves the last
+// n % 16 (or % 32) bytes to the table.
+struct LineStarts {
+    std::uint32_t* at;  // room for most
+    std::size_t most;
+    std::size_t count = 0;
+    // False, noting nothing, when most are noted already.
+    bool note(std::size_t offset) {
+        if (count == most) return false;
+        at[count++] = static_cast<std::uint32_t>(offset);
+        return true;
+    }
+};
+// What the split looks for: line ends, and the bytes that make a text not plain.
+struct PlainLineBytes {
+    std::uint8_t lineEnd;
+    std::array<std::uint8_t, 4> rejects;
+};
+
+// Notes in lines the start of each line of p[0..n) after the first, counted
+// from p - base; false when a byte of rejects is among them or the starts
+// outnumber lines.most. One function per level.
+inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes, LineStarts& lines,
+                            std::size_t base = 0) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] == bytes.lineEnd) {
+            if (!lines.note(base + i + 1)) return false;
+        } else if (std::find(bytes.rejects.begin(), bytes.rejects.end(), p[i]) != bytes.rejects.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+#if defined(NTSEARCH_X86)
+
+[[gnu::target("sse2")]] inline bool splitLinesSse2(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes,
+                                                     LineStarts& lines) {
+    const __m128i lineEnd = _mm_set1_epi8(static_cast<char>(bytes.lineEnd));
+    __m128i rejects[4];
+    for (std::size_t k = 0; k < 4; ++k) rejects[k] = _mm_set1_epi8(static_cast<char>(bytes.rejects[k]));
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i rejected = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, rejects[0]), _mm_cmpeq_epi8(v, rejects[1])),
+                                              _mm_or_si128(_mm_cmpeq_epi8(v, rejects[2]), _mm_cmpeq_epi8(v, rejects[3])));
+        if (_mm_movemask_epi8(rejected) != 0) return false;
+        for (auto ends = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd))); ends != 0;
+             ends &= ends - 1)
+            if (!lines.note(i + static_cast<std::size_t>(__builtin_ctz(ends)) + 1)) return false;
+    }
+    return splitLinesTable(p + i, n - i, bytes, lines, i);
+}
+
+[[gnu::target("avx2")]] inline bool splitLinesAvx2(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes,
+                                                     LineStarts& lines) {
+    const __m256i lineEnd = _mm256_set1_epi8(static_cast<char>(bytes.lineEnd));
+    __m256i rejects[4];
+    for (std::size_t k = 0; k < 4; ++k) rejects[k] = _mm256_set1_epi8(static_cast<char>(bytes.rejects[k]));
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i rejected =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, rejects[0]), _mm256_cmpeq_epi8(v, rejects[1])),
+                            _mm256_or_si256(_mm256_cmpeq_epi8(v, rejects[2]), _mm256_cmpeq_epi8(v, rejects[3])));
+        if (_mm256_movemask_epi8(rejected) != 0) return false;
+        for (auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineEnd))); ends != 0;
+             ends &= ends - 1)
+            if (!lines.note(i + static_cast<std::size_t>(__builtin_ctz(ends)) + 1)) return false;
+    }
+    return splitLinesTable(p + i, n - i, bytes, lines, i);
+}
+
+#endif
+
 // The search at a level chosen at run time (one the processor runs).
 inline std::size_t findStopAt(SimdLevel level, const std::uint8_t* p, std::size_t n, const StopSet& stops) {
     switch (level) {
@@ -184,26 +261,25 @@ inline std::size_t findStopAt(SimdLevel level, const std::uint8_t* p, std::size_
     return findStopTable(p, n, stops);
 }
 
-// The best level this processor and build can run.
+// The split at a level chosen at run time (one the processor runs).
+inline bool splitLinesAt(SimdLevel level, const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes,
+                         LineStarts& lines) {
+#if defined(NTSEARCH_X86)
+    switch (level) {
+        case SimdLevel::Avx2: return splitLinesAvx2(p, n, bytes, lines);
+        case SimdLevel::Sse2: return splitLinesSse2(p, n, bytes, lines);
+        case SimdLevel::Table: break;
+    }
+#endif
+    (void)level;
+    return splitLinesTable(p, n, bytes, lines);
+}
+
+// The best level this processor and build can run, found once.
 SimdLevel bestSimdLevel();
-// The level the scanner uses: bestSimdLevel() unless set otherwise.
-SimdLevel simdLevel();
-// For tests and benchmarks: makes the scanner use level. Throws
-// std::invalid_argument for a level not in supportedSimdLevels().
-void setSimdLevel(SimdLevel level);
-
-// For tests and benchmarks: sets the scanner's SIMD level for the life of
-// the guard, then puts back the one before.
-class SimdLevelGuard {
-public:
-    explicit SimdLevelGuard(SimdLevel level) : saved_(simdLevel()) { setSimdLevel(level); }
-    ~SimdLevelGuard() { setSimdLevel(saved_); }
-    SimdLevelGuard(const SimdLevelGuard&) = delete;
-    SimdLevelGuard& operator=(const SimdLevelGuard&) = delete;
-
-private:
-    SimdLevel saved_;
-};
 // The levels this machine can run, from the table loop up.
 std::span<const SimdLevel> supportedSimdLevels();
+// Throws std::invalid_argument for a level not in supportedSimdLevels(),
+// whose instructions this processor may lack.
+void requireSimdLevel(SimdLevel level);
 const char* simdLevelName(SimdLevel level);
