@@ -79,7 +79,7 @@ private:
     std::unique_ptr<ByteSink> sink_;  // null once closed
     std::string place_;
     std::size_t bufferSize_;
-    // Not filled in advance: a page is touched only once written.
+    // Left unfilled: a page is touched only once written.
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t used_ = 0;  // bytes in the buffer
 };

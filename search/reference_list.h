@@ -33,9 +33,10 @@ public:
         state.lastPerLine = state.perLine;
         if (state.perLine == referencesPerLine) state.perLine = 0;
     }
-    // count hits in a row, all of the current reference (any count, 0 too):
-    // the same bytes and state as count calls of addReference(), laid out at
-    // once. Throws DosFailure as the writer does.
+    // count hits in a row (0 too), all in the verse that state's book name,
+    // chapter and verse name, as addReference() takes them: the same bytes
+    // and state as count calls of it, laid out at once. Throws DosFailure
+    // when a flush of the writer fails.
     void addReferences(ScanState& state, std::uint32_t count);
     void endBlock(const ScanState& state);
 

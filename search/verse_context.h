@@ -154,7 +154,7 @@ private:
     // block; null while capture is paused.
     const std::uint8_t* from_ = nullptr;
     // The verse's bytes from earlier blocks, not yet applied, in order.
-    // Allocated once and left uninitialised: only deferred_[0, deferredSize_)
+    // Allocated once and left unfilled: only deferred_[0, deferredSize_)
     // is ever read.
     std::unique_ptr<std::uint8_t[]> deferred_;
     std::size_t deferredCapacity_ = 0;
