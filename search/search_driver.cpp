@@ -50,6 +50,22 @@ bool isAnswer(std::uint8_t key) {
     }
 }
 
+// The existence test as the run uses it: false when no such file exists;
+// any other failure of the test throws DosFailure ("find PATH").
+bool fileExists(FileServices& files, const Text& dosPath) {
+    const DosError error = files.findFile(dosPath);
+    if (meansMissing(error)) return false;
+    check(error, "find", dosPath.str());
+    return true;
+}
+
+// Throws DosFailure ("open PATH") on failure.
+std::unique_ptr<ByteSource> openForReading(FileServices& files, const Text& dosPath) {
+    std::unique_ptr<ByteSource> source;
+    check(files.openRead(dosPath, source), "open", dosPath.str());
+    return source;
+}
+
 Text referencePath(const Text& outName) { return concat({referenceDir, outName, ".dat"}); }
 Text contextPath(const Text& outName) { return concat({contextDir, outName, ".wrs"}); }
 
