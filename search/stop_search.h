@@ -191,8 +191,14 @@ struct LineStarts {
 };
 // What the split looks for: line ends, and the bytes that make a text not plain.
 struct PlainLineBytes {
+    enum Kind : std::uint8_t { Plain, LineEnd, Reject };
+    constexpr PlainLineBytes(std::uint8_t end, std::array<std::uint8_t, 4> rejected) : lineEnd(end), rejects(rejected) {
+        for (std::uint8_t b : rejects) kind[b] = Reject;
+        kind[lineEnd] = LineEnd;
+    }
     std::uint8_t lineEnd;
-    std::array<std::uint8_t, 4> rejects;
+    std::array<std::uint8_t, 4> rejects;  // none of them lineEnd
+    std::array<Kind, 256> kind{};         // the table loop's form
 };
 
 // Notes in lines the start of each line of p[0..n) after the first, counted
@@ -201,10 +207,12 @@ struct PlainLineBytes {
 inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes, LineStarts& lines,
                             std::size_t base = 0) {
     for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] == bytes.lineEnd) {
-            if (!lines.note(base + i + 1)) return false;
-        } else if (std::find(bytes.rejects.begin(), bytes.rejects.end(), p[i]) != bytes.rejects.end()) {
-            return false;
+        switch (bytes.kind[p[i]]) {
+            case PlainLineBytes::Plain: break;
+            case PlainLineBytes::LineEnd:
+                if (!lines.note(base + i + 1)) return false;
+                break;
+            case PlainLineBytes::Reject: return false;
         }
     }
     return true;
