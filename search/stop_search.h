@@ -176,8 +176,9 @@ inline std::size_t findStopAvx2(const std::uint8_t* p, std::size_t n, const Stop
 #endif
 
 // The line starts of a verse of plain text: the offset after each line end,
-// up to most of them. A level's split, like its search, leaves the last
-// n % 16 (or % 32) bytes to the table.
+// up to most of them. A vector level's split reads its last load whole, up
+// to 15 (or 31) bytes past n, and looks only at the bytes before n: verses
+// are short, and a tail left to the table would cost as much as the rest.
 struct LineStarts {
     std::uint32_t* at;  // room for most
     std::size_t most;
@@ -201,16 +202,15 @@ struct PlainLineBytes {
     std::array<Kind, 256> kind{};         // the table loop's form
 };
 
-// Notes in lines the start of each line of p[0..n) after the first, counted
-// from p - base; false when a byte of rejects is among them or the starts
-// outnumber lines.most. One function per level.
-inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes, LineStarts& lines,
-                            std::size_t base = 0) {
+// Notes in lines the start of each line of p[0..n) after the first; false
+// when a byte of rejects is among them or the starts outnumber lines.most.
+// One function per level.
+inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes, LineStarts& lines) {
     for (std::size_t i = 0; i < n; ++i) {
         switch (bytes.kind[p[i]]) {
             case PlainLineBytes::Plain: break;
             case PlainLineBytes::LineEnd:
-                if (!lines.note(base + i + 1)) return false;
+                if (!lines.note(i + 1)) return false;
                 break;
             case PlainLineBytes::Reject: return false;
         }
@@ -225,17 +225,17 @@ inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLin
     const __m128i lineEnd = _mm_set1_epi8(static_cast<char>(bytes.lineEnd));
     __m128i rejects[4];
     for (std::size_t k = 0; k < 4; ++k) rejects[k] = _mm_set1_epi8(static_cast<char>(bytes.rejects[k]));
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
+    for (std::size_t i = 0; i < n; i += 16) {
+        const std::uint32_t before = n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1;
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i rejected = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, rejects[0]), _mm_cmpeq_epi8(v, rejects[1])),
                                               _mm_or_si128(_mm_cmpeq_epi8(v, rejects[2]), _mm_cmpeq_epi8(v, rejects[3])));
-        if (_mm_movemask_epi8(rejected) != 0) return false;
-        for (auto ends = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd))); ends != 0;
-             ends &= ends - 1)
+        if ((static_cast<std::uint32_t>(_mm_movemask_epi8(rejected)) & before) != 0) return false;
+        for (std::uint32_t ends = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd))) & before;
+             ends != 0; ends &= ends - 1)
             if (!lines.note(i + static_cast<std::size_t>(__builtin_ctz(ends)) + 1)) return false;
     }
-    return splitLinesTable(p + i, n - i, bytes, lines, i);
+    return true;
 }
 
 [[gnu::target("avx2")]] inline bool splitLinesAvx2(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes,
@@ -243,18 +243,18 @@ inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLin
     const __m256i lineEnd = _mm256_set1_epi8(static_cast<char>(bytes.lineEnd));
     __m256i rejects[4];
     for (std::size_t k = 0; k < 4; ++k) rejects[k] = _mm256_set1_epi8(static_cast<char>(bytes.rejects[k]));
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
+    for (std::size_t i = 0; i < n; i += 32) {
+        const std::uint32_t before = n - i >= 32 ? 0xFFFFFFFFu : (1u << (n - i)) - 1;
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         const __m256i rejected =
             _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, rejects[0]), _mm256_cmpeq_epi8(v, rejects[1])),
                             _mm256_or_si256(_mm256_cmpeq_epi8(v, rejects[2]), _mm256_cmpeq_epi8(v, rejects[3])));
-        if (_mm256_movemask_epi8(rejected) != 0) return false;
-        for (auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineEnd))); ends != 0;
-             ends &= ends - 1)
+        if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(rejected)) & before) != 0) return false;
+        for (std::uint32_t ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineEnd))) & before;
+             ends != 0; ends &= ends - 1)
             if (!lines.note(i + static_cast<std::size_t>(__builtin_ctz(ends)) + 1)) return false;
     }
-    return splitLinesTable(p + i, n - i, bytes, lines, i);
+    return true;
 }
 
 #endif

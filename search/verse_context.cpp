@@ -172,6 +172,8 @@ bool VerseContext::flushPlain(const VerseRef& ref, const std::uint8_t* at) {
     std::array<std::uint32_t, mostLines + 1> starts;
     LineStarts lines{starts.data(), mostLines};
     lines.note(0);
+    // The split may read a vector load past the verse: the reader's buffer has room for it.
+    static_assert(32 <= FileReader::readablePast);
     if (!splitLinesAt(level_, bytes, size, plainLineBytes, lines)) return false;
     const std::size_t count = lines.count;
     starts[count] = static_cast<std::uint32_t>(size);

@@ -111,7 +111,7 @@ TEST(StopSearchTest, CountingSearchCountsTheByteUpToTheStop) {
 // say: plain when no rejected byte is among them and the lines fit, and
 // then a start after each line end. Random stretches of a few vector loads,
 // line ends dense, a rejected byte now and then, with room for few lines
-// and for many.
+// and for many; what follows the verse is never taken.
 TEST(StopSearchTest, EveryLevelSplitsLinesAsTheBytesSay) {
     const PlainLineBytes split{'\n', {'@', '$', '&', 26}};
     const std::uint8_t plain[] = {'a', ' ', '\r', '0', 0xFF, '\n'};
@@ -119,6 +119,9 @@ TEST(StopSearchTest, EveryLevelSplitsLinesAsTheBytesSay) {
     for (int round = 0; round < 3000; ++round) {
         std::vector<std::uint8_t> bytes(random() % 140);
         for (std::uint8_t& b : bytes) b = random() % 200 == 0 ? split.rejects[random() % 4] : plain[random() % 6];
+        // Past the verse, where a vector load may read: bytes it must not take.
+        std::vector<std::uint8_t> padded = bytes;
+        for (int k = 0; k < 32; ++k) padded.push_back(k % 2 == 0 ? '\n' : '@');
         std::vector<std::uint32_t> expected;
         bool rejected = false;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -130,7 +133,7 @@ TEST(StopSearchTest, EveryLevelSplitsLinesAsTheBytesSay) {
             for (SimdLevel level : supportedSimdLevels()) {
                 std::vector<std::uint32_t> starts(most);
                 LineStarts lines{starts.data(), most};
-                const bool found = splitLinesAt(level, bytes.data(), bytes.size(), split, lines);
+                const bool found = splitLinesAt(level, padded.data(), bytes.size(), split, lines);
                 starts.resize(lines.count);
                 if (found != plainLines || (found && starts != expected)) {
                     ADD_FAILURE() << simdLevelName(level) << ", round " << round << " of " << bytes.size()
