@@ -17,8 +17,8 @@ public:
     static constexpr std::size_t defaultBlockSize = 64 * 1024;
     // The buffer holds this many bytes past the block, which may be read but
     // hold nothing in particular: so a copy of a known size, which is cheaper
-    // than one whose size is known only at run time, may start at any
-    // buffered byte and run past the block's end.
+    // than one whose size is known only at run time, or a whole vector load,
+    // may start at any buffered byte and run past the block's end.
     static constexpr std::size_t readablePast = 128;
 
     // place names the file in error reports. blockSize >= 1.

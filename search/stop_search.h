@@ -2,7 +2,9 @@
 // The search for the next byte the scanner must look at itself: a table of
 // the stop bytes and the vector forms built from it, and one search per
 // processor level (a table loop, 16 bytes at a time with SSE2, 32 with AVX2).
-// Every level gives the same offset for the same bytes.
+// Every level gives the same offset for the same bytes. In the same scheme,
+// the search that also counts a byte (a one-byte phrase's hits) and the
+// split of a plain verse into its lines (the verse copy's).
 
 #include <algorithm>
 #include <array>
@@ -176,9 +178,7 @@ inline std::size_t findStopAvx2(const std::uint8_t* p, std::size_t n, const Stop
 #endif
 
 // The line starts of a verse of plain text: the offset after each line end,
-// up to most of them. A vector level's split reads its last load whole, up
-// to 15 (or 31) bytes past n, and looks only at the bytes before n: verses
-// are short, and a tail left to the table would cost as much as the rest.
+// up to most of them.
 struct LineStarts {
     std::uint32_t* at;  // room for most
     std::size_t most;
@@ -204,7 +204,10 @@ struct PlainLineBytes {
 
 // Notes in lines the start of each line of p[0..n) after the first; false
 // when a byte of rejects is among them or the starts outnumber lines.most.
-// One function per level.
+// One function per level. Unlike the searches, a vector level's split reads
+// its last load whole, up to 15 (or 31) bytes past n, which must be
+// readable, and looks only at the bytes before n: verses are short, and a
+// tail left to the table loop would cost as much as the rest.
 inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes, LineStarts& lines) {
     for (std::size_t i = 0; i < n; ++i) {
         switch (bytes.kind[p[i]]) {
