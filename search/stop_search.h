@@ -223,6 +223,15 @@ inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLin
 
 #if defined(NTSEARCH_X86)
 
+// One vector load's part of the split: the rejected bytes and the line ends
+// among its bytes, bit k for byte i + k, none past the verse.
+inline bool splitLoad(std::uint32_t rejected, std::uint32_t ends, std::size_t i, LineStarts& lines) {
+    if (rejected != 0) return false;
+    for (; ends != 0; ends &= ends - 1)
+        if (!lines.note(i + static_cast<std::size_t>(std::countr_zero(ends)) + 1)) return false;
+    return true;
+}
+
 [[gnu::target("sse2")]] inline bool splitLinesSse2(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes,
                                                      LineStarts& lines) {
     const __m128i lineEnd = _mm_set1_epi8(static_cast<char>(bytes.lineEnd));
@@ -233,10 +242,9 @@ inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLin
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i rejected = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, rejects[0]), _mm_cmpeq_epi8(v, rejects[1])),
                                               _mm_or_si128(_mm_cmpeq_epi8(v, rejects[2]), _mm_cmpeq_epi8(v, rejects[3])));
-        if ((static_cast<std::uint32_t>(_mm_movemask_epi8(rejected)) & before) != 0) return false;
-        for (std::uint32_t ends = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd))) & before;
-             ends != 0; ends &= ends - 1)
-            if (!lines.note(i + static_cast<std::size_t>(__builtin_ctz(ends)) + 1)) return false;
+        const auto ends = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd)));
+        if (!splitLoad(static_cast<std::uint32_t>(_mm_movemask_epi8(rejected)) & before, ends & before, i, lines))
+            return false;
     }
     return true;
 }
@@ -252,10 +260,9 @@ inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLin
         const __m256i rejected =
             _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, rejects[0]), _mm256_cmpeq_epi8(v, rejects[1])),
                             _mm256_or_si256(_mm256_cmpeq_epi8(v, rejects[2]), _mm256_cmpeq_epi8(v, rejects[3])));
-        if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(rejected)) & before) != 0) return false;
-        for (std::uint32_t ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineEnd))) & before;
-             ends != 0; ends &= ends - 1)
-            if (!lines.note(i + static_cast<std::size_t>(__builtin_ctz(ends)) + 1)) return false;
+        const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineEnd)));
+        if (!splitLoad(static_cast<std::uint32_t>(_mm256_movemask_epi8(rejected)) & before, ends & before, i, lines))
+            return false;
     }
     return true;
 }
