@@ -4,15 +4,17 @@
 Builds a data directory in a temporary place: every book's text (its closing
 26 removed) repeated --repeats times. Then, in interleaved rounds, runs for
 each phrase the short and the extended edition (keys on a pipe, the screen
-to a file), `rg --count-matches -F PHRASE *.txt` and `cat *.txt > /dev/null`,
-and prints the median wall time of each, the ratios to rg and cat, and the
-peak resident memory of the programs; then how far the rounds scattered
-(first to third quartile).
+to a file), one thread of ripgrep (`rg -j1 --count-matches -F PHRASE *.txt`)
+and `cat *.txt > /dev/null`, and prints the median wall time of each, the
+ratios to rg and cat, and the peak resident memory of the programs; then how
+far the rounds scattered (first to third quartile). With --before DIR, the
+programs built there run in the same rounds, and their times and ratios
+follow on a line of their own.
 
 With --big MB, the first book is instead made about MB megabytes long (the
 others stay as they are) and only the peak memory of each run is reported.
 
-Usage: bench/compare.py [--build DIR] [--corpus DIR] [--repeats N] [--rounds N] [--big MB]
+Usage: bench/compare.py [--build DIR] [--before DIR] [--corpus DIR] [--repeats N] [--rounds N] [--big MB]
 """
 
 import argparse
@@ -85,15 +87,19 @@ def peak_kib(argv, data, keys):
         return int(f.read().split()[-1])
 
 
-def commands(build, data, phrase):
+def commands(build, data, phrase, before=None):
     books = sorted(n for n in os.listdir(data) if n.endswith(".txt"))
     keys = phrase.encode() + b"\rwynik\r\r"
-    return {
+    cmds = {
         "short": ([os.path.join(build, "ntsearch-short")], keys),
         "extended": ([os.path.join(build, "ntsearch")], keys),
-        "rg": (["rg", "--count-matches", "-F", phrase] + books, None),  # exits with 1 on no match
+        "rg": (["rg", "-j1", "--count-matches", "-F", phrase] + books, None),  # exits with 1 on no match
         "cat": (["sh", "-c", "cat *.txt > /dev/null"], None),
     }
+    if before:
+        cmds["short before"] = ([os.path.join(before, "ntsearch-short")], keys)
+        cmds["extended before"] = ([os.path.join(before, "ntsearch")], keys)
+    return cmds
 
 
 def shown_count(build, data, phrase, program):
@@ -106,28 +112,29 @@ def shown_count(build, data, phrase, program):
     return found[-1].decode() if found else "?"
 
 
-def compare(build, data, rounds):
+def compare(build, data, rounds, before):
     size = sum(os.path.getsize(os.path.join(data, n)) for n in os.listdir(data) if n.endswith(".txt"))
     print(f"data: {size / 1e6:.1f} MB; median of {rounds} interleaved rounds, milliseconds")
-    print(f"{'phrase':8} {'hits':>8} {'short':>8} {'extended':>9} {'rg':>7} {'cat':>7} "
+    print(f"{'phrase':8} {'build':7} {'hits':>8} {'short':>8} {'extended':>9} {'rg':>7} {'cat':>7} "
           f"{'short/rg':>9} {'ext/rg':>7} {'short/cat':>10} {'ext/cat':>8} {'peak KiB':>9}")
     spreads = []
     for phrase in PHRASES:
-        cmds = commands(build, data, phrase)
+        cmds = commands(build, data, phrase, before)
         times = {name: [] for name in cmds}
-        peak = 0
         for name, (argv, keys) in cmds.items():  # warm the page cache and the binaries
             run(argv, data, keys, ok=(0, 1) if name == "rg" else (0,))
         for _ in range(rounds):
             for name, (argv, keys) in cmds.items():
                 times[name].append(run(argv, data, keys, ok=(0, 1) if name == "rg" else (0,)) * 1000)
-        for name in ("short", "extended"):
-            peak = max(peak, peak_kib(cmds[name][0], data, cmds[name][1]))
         m = {name: statistics.median(t) for name, t in times.items()}
         hits = shown_count(build, data, phrase, "short")
-        print(f"{phrase:8} {hits:>8} {m['short']:8.1f} {m['extended']:9.1f} {m['rg']:7.1f} {m['cat']:7.1f} "
-              f"{m['short'] / m['rg']:9.2f} {m['extended'] / m['rg']:7.2f} "
-              f"{m['short'] / m['cat']:10.2f} {m['extended'] / m['cat']:8.2f} {peak:9d}")
+        for label, suffix in (("after", ""), ("before", " before")) if before else (("", ""),):
+            short, extended = m["short" + suffix], m["extended" + suffix]
+            peak = max(peak_kib(cmds[name + suffix][0], data, keys) for name in ("short", "extended")
+                       for keys in [cmds[name + suffix][1]])
+            print(f"{phrase:8} {label:7} {hits:>8} {short:8.1f} {extended:9.1f} {m['rg']:7.1f} {m['cat']:7.1f} "
+                  f"{short / m['rg']:9.2f} {extended / m['rg']:7.2f} "
+                  f"{short / m['cat']:10.2f} {extended / m['cat']:8.2f} {peak:9d}")
         spreads.append((phrase, {name: quartiles(t) for name, t in times.items()}))
     # How far the rounds scattered: a neighbour's load moves whole runs.
     print("first to third quartile of the rounds, milliseconds")
@@ -142,38 +149,42 @@ def quartiles(times):
     return q[0], q[2]
 
 
-def peak_memory(build, data):
+def peak_memory(build, data, before):
     size = max(os.path.getsize(os.path.join(data, n)) for n in os.listdir(data) if n.endswith(".txt"))
     print(f"largest book: {size / 1e6:.0f} MB; peak resident memory, KiB")
     for phrase in PHRASES:
-        cmds = commands(build, data, phrase)
+        cmds = commands(build, data, phrase, before)
         row = []
-        for name in ("short", "extended"):
-            argv, keys = cmds[name]
-            row.append(f"{name} {peak_kib(argv, data, keys)} KiB")
+        for name in ("short", "extended", "short before", "extended before"):
+            if name in cmds:
+                argv, keys = cmds[name]
+                row.append(f"{name} {peak_kib(argv, data, keys)} KiB")
         print(f"{phrase:8} " + "   ".join(row))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--before", default=None, metavar="DIR", help="programs to compare with, built earlier")
     parser.add_argument("--corpus", default=os.path.join(ROOT, "..", "shared", "corpus", "gdanska"))
     parser.add_argument("--repeats", type=int, default=100)
     parser.add_argument("--rounds", type=int, default=21)
     parser.add_argument("--big", type=int, default=0, metavar="MB")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    for program in ("ntsearch", "ntsearch-short"):
-        if not os.access(os.path.join(build, program), os.X_OK):
-            sys.exit(f"{program} is not built in {build}")
+    before = os.path.abspath(args.before) if args.before else None
+    for directory in (build, before) if before else (build,):
+        for program in ("ntsearch", "ntsearch-short"):
+            if not os.access(os.path.join(directory, program), os.X_OK):
+                sys.exit(f"{program} is not built in {directory}")
     if not shutil.which("rg"):
         sys.exit("ripgrep (rg) is not installed")
     data = make_data(os.path.abspath(args.corpus), args.repeats, args.big)
     try:
         if args.big:
-            peak_memory(build, data)
+            peak_memory(build, data, before)
         else:
-            compare(build, data, args.rounds)
+            compare(build, data, args.rounds, before)
     finally:
         shutil.rmtree(data)
 

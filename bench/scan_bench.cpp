@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/byte_stream.h"
@@ -21,11 +22,26 @@
 #include "search/book_table.h"
 #include "search/stop_search.h"
 #include "search/verse_context.h"
-#include "tests/support/memory_streams.h"
 
 namespace {
 
 constexpr int repeats = 100;
+
+// Serves a book held in memory, in pieces of the reader's block size.
+class BookSource : public ByteSource {
+public:
+    explicit BookSource(std::string_view bytes) : bytes_(bytes) {}
+    DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
+        got = std::min(capacity, bytes_.size());
+        std::memcpy(into, bytes_.data(), got);
+        bytes_.remove_prefix(got);
+        return DosError::None;
+    }
+    DosError close() override { return DosError::None; }
+
+private:
+    std::string_view bytes_;
+};
 
 // Takes the result files and throws them away, counting only.
 class NullSink : public ByteSink {
@@ -77,7 +93,6 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         bench.SkipWithError("SIMD level not supported here");
         return;
     }
-    const SimdLevelGuard guard(level);
     bench.SetLabel(simdLevelName(level));
     std::int64_t hits = 0;
     for (auto _ : bench) {
@@ -86,16 +101,16 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         FileWriter listFile(std::move(listSink), "list");
         FileWriter contextFile(std::move(contextSink), "context");
         ReferenceList list(listFile);
-        VerseContext verses(contextFile);
+        VerseContext verses(contextFile, level);
         ScanState state;
         state.phrase = phrase;
         state.chapterMarker = "ROZDZIA";
         list.beginBlock(state.phrase);
         for (const auto& [name, bytes] : text.books) {
             state.bookName = Text(name);
-            FileReader reader(std::make_unique<MemorySource>(bytes), name);
+            FileReader reader(std::make_unique<BookSource>(bytes), name);
             if constexpr (Extended) verses.startBook();
-            scanEditionBook(state, reader, list, Extended ? &verses : nullptr);
+            scanEditionBook(state, reader, list, Extended ? &verses : nullptr, level);
         }
         list.endBlock(state);
         listFile.close();

@@ -8,9 +8,7 @@
 
 namespace breakflag {
 
-// Atomic, not just volatile: the books' worker threads read it in their file
-// waits while the handler or the console thread sets or clears it. A
-// lock-free atomic is safe to use in a signal handler.
+// A lock-free atomic: safe to set in a signal handler and read anywhere.
 inline std::atomic<int> raised{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 

@@ -26,16 +26,4 @@ public:
     // Stores size bytes; a short write is DiskFull.
     virtual DosError write(const std::uint8_t* bytes, std::size_t size) = 0;
     virtual DosError close() = 0;
-    // Takes back what write() stored beyond its first keep bytes since
-    // begin(), so that the file holds what it held when they were written.
-    // For files written by a thread of their own (see WriteQueue); a sink
-    // that cannot take bytes back says GeneralFailure.
-    virtual DosError cutBack(std::uint64_t keep) {
-        (void)keep;
-        return DosError::GeneralFailure;
-    }
-    // True when a write may wait for another program (a pipe, a terminal, a
-    // device), not only for the disk: such a file is written by the thread
-    // that writes to it, where a Ctrl+Break ends the wait.
-    virtual bool mayWait() const { return false; }
 };

@@ -188,13 +188,8 @@ class FileSink : public ByteSink {
 public:
     // cutAtEndMark: the file was opened for appending and is to be cut at
     // its end-of-text mark by begin().
-    FileSink(int fd, bool cutAtEndMark) : fd_(fd), cutPending_(cutAtEndMark) {
-        struct stat info{};
-        mayWait_ = ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
-    }
+    FileSink(int fd, bool cutAtEndMark) : fd_(fd), cutPending_(cutAtEndMark) {}
     ~FileSink() override { (void)closeDescriptor(fd_); }
-
-    bool mayWait() const override { return mayWait_; }
 
     DosError begin() override {
         if (!cutPending_) return DosError::None;
@@ -209,26 +204,11 @@ public:
             if (n == 0) return DosError::DiskFull;
             bytes += n;
             size -= static_cast<std::size_t>(n);
-            written_ += static_cast<std::uint64_t>(n);
         }
         return DosError::None;
     }
 
     DosError close() override { return closeDescriptor(fd_); }
-
-    DosError cutBack(std::uint64_t keep) override {
-        if (keep >= written_) return DosError::None;
-        struct stat info{};
-        if (::fstat(fd_, &info) != 0) return lastError();
-        const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
-        const std::uint64_t excess = written_ - keep;
-        const auto cut = static_cast<off_t>(size > excess ? size - excess : 0);
-        if (retryInterrupted([&] { return ::ftruncate(fd_, cut); }) != 0) return lastError();
-        // A descriptor that does not append would go on past the cut.
-        if (::lseek(fd_, cut, SEEK_SET) < 0) return lastError();
-        written_ = keep;
-        return DosError::None;
-    }
 
 private:
     // Writes go on from the cut (the descriptor appends). A device has no
@@ -257,8 +237,6 @@ private:
 
     int fd_;
     bool cutPending_;
-    bool mayWait_ = true;
-    std::uint64_t written_ = 0;  // bytes stored by write()
 };
 
 }  // namespace
@@ -282,15 +260,6 @@ DosError DosFileSystem::findFile(std::string_view dosPath) {
     });
     if (error != DosError::None) return error;
     return found ? DosError::None : DosError::FileNotFound;
-}
-
-std::uint64_t DosFileSystem::sizeHint(std::string_view dosPath) {
-    std::string linuxPath;
-    struct stat info{};
-    if (resolveFile(root_, dosPath, linuxPath) != DosError::None || ::stat(linuxPath.c_str(), &info) != 0 ||
-        !S_ISREG(info.st_mode))
-        return 0;
-    return static_cast<std::uint64_t>(info.st_size);
 }
 
 DosError DosFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {

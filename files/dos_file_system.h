@@ -24,7 +24,6 @@ public:
     explicit DosFileSystem(std::string rootDirectory = ".");
 
     DosError findFile(std::string_view dosPath) override;
-    std::uint64_t sizeHint(std::string_view dosPath) override;
     DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
     DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
     DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;

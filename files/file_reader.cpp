@@ -4,7 +4,10 @@
 #include <utility>
 
 FileReader::FileReader(std::unique_ptr<ByteSource> source, std::string place, std::size_t blockSize)
-    : source_(std::move(source)), place_(std::move(place)), blockSize_(blockSize), buffer_(new std::uint8_t[blockSize + readablePast]) {
+    : source_(std::move(source)),
+      place_(std::move(place)),
+      blockSize_(blockSize),
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize + readablePast)) {
     assert(blockSize >= 1);
 }
 

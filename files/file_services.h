@@ -35,10 +35,6 @@ public:
     // The file is not changed until the sink's begin(): then it is cut at
     // the end-of-text mark that appendOffset (files/end_mark.h) finds.
     virtual DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) = 0;
-
-    // The size of a regular file, for planning only: 0 when it cannot be
-    // told. It reports no failure and changes nothing.
-    virtual std::uint64_t sizeHint(std::string_view dosPath) = 0;
 };
 
 // The answers of findFile that mean "no such file" rather than a failure.

@@ -16,11 +16,12 @@
 
 // Reads book to its end (26), updating state. Context is NoContext or
 // VerseContext (see context_hooks.h). Skips plain bytes with the search of
-// simdLevel(). Throws DosFailure on a failed read or write.
+// level; throws std::invalid_argument for a level this processor cannot
+// run. Throws DosFailure on a failed read or write.
 // chapter and verse are emptied first, so text before a book's first heading
 // and verse number never carries the previous book's numbers.
 template <class Context>
-void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& context);
+void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& context, SimdLevel level);
 
 namespace scanner_detail {
 
@@ -310,10 +311,11 @@ template <class Context>
 }  // namespace scanner_detail
 
 template <class Context>
-void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& context) {
+void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& context, SimdLevel level) {
     using namespace scanner_detail;
+    requireSimdLevel(level);
 #if defined(NTSEARCH_X86)
-    switch (simdLevel()) {
+    switch (level) {
         case SimdLevel::Avx2: return scanAvx2(state, book, list, context);
         case SimdLevel::Sse2: return scanSse2(state, book, list, context);
         case SimdLevel::Table: break;

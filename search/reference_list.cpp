@@ -18,29 +18,21 @@ void ReferenceList::addReferences(ScanState& state, std::uint32_t count) {
     if (count == 0) return;
     if (count == 1) return addReference(state);
     state.pending = true;
-    if (runs_) return addToRun(state, count);
     const char* ref = currentVerseRef(state).data();
     const std::int16_t perLine = state.perLine;
     file_.writeLaidOut(runSize(perLine, count), [&](std::size_t skip, std::uint8_t* out, std::size_t n) {
-        layOutRun(ref, perLine, count, skip, out, n);
+        layOut(ref, perLine, count, skip, out, n);
     });
-    countRun(state, count);
-}
-
-void ReferenceList::endRun() {
-    if (runCount_ == 0) return;
-    char run[runBytes];
-    std::memcpy(run, &runCount_, 4);
-    std::memcpy(run + 4, runRef_.data(), VerseRef::capacity);
-    file_.write(std::string_view(run, runBytes));
-    runCount_ = 0;
+    state.total += count;
+    state.perLine = static_cast<std::int16_t>((perLine + count) % referencesPerLine);
+    state.lastPerLine = state.perLine == 0 ? referencesPerLine : state.perLine;
 }
 
 // A whole run is laid out reference by reference, each a copy of known
-// size; a part of one (at a block's edge) from its line, which repeats
+// size; a part of one (at a buffer's edge) from its line, which repeats
 // every lineBytes.
-void ReferenceList::layOutRun(const char* ref, std::int16_t perLine, std::uint32_t count, std::size_t skip,
-                              std::uint8_t* out, std::size_t size) {
+void ReferenceList::layOut(const char* ref, std::int16_t perLine, std::uint32_t count, std::size_t skip,
+                           std::uint8_t* out, std::size_t size) {
     if (skip == 0 && size == runSize(perLine, count)) {
         for (; count > 0; --count) {
             std::memcpy(out, ref, VerseRef::capacity);

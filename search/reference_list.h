@@ -1,6 +1,12 @@
 #pragma once
-// The reference list file: one block per run, the phrase and then the
-// references of the hits, 18 bytes each, four to a line.
+// The reference list file. Its layout, one block per run:
+//   the phrase, CR LF;
+//   each hit's reference (the 18 bytes of its VerseRef), four to a line,
+//   each line of four ended by CR LF;
+//   CR LF when the last line holds fewer than four references (or none),
+//   then CR LF.
+// ScanState::perLine counts the references on the line under way; a block
+// goes on from where the previous one left it.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,53 +17,14 @@
 
 class ReferenceList {
 public:
-    // Lines: the file's layout. Runs: nothing is counted or placed; the hits
-    // of each verse are written as one run (runBytes: a 4-byte count, then
-    // the verse's 18-byte reference), to be counted (countRun) and laid out
-    // (layOutRun) later in the order of the run (the books scanned side by side).
-    enum class Layout { Lines, Runs };
-    static constexpr std::size_t runBytes = 4 + VerseRef::capacity;
+    explicit ReferenceList(FileWriter& file) : file_(file) {}
 
-    explicit ReferenceList(FileWriter& file, Layout layout = Layout::Lines)
-        : file_(file), runs_(layout == Layout::Runs) {}
-
-    // The phrase and CR LF.
     void beginBlock(const Text& phrase);
-    // One hit: places its reference on the current line, counts it, and marks
-    // the verse as holding a hit. Inline: it runs once per hit.
+    // One hit: places its reference, counts it in total, and marks the verse
+    // as holding a hit. Inline: it runs once per hit.
     void addReference(ScanState& state) {
         state.pending = true;
-        if (runs_) return addToRun(state, 1);
-        place(state, currentVerseRef(state).data());
-    }
-    // count hits in a row of one reference: the same as count calls of
-    // addReference(), laid out at once.
-    void addReferences(ScanState& state, std::uint32_t count);
-    // Runs: writes the run under way, if any, so that what follows in the
-    // file comes after it.
-    void endRun();
-    // The bytes that count hits of one reference take on the lines when
-    // perLine references stand on the current one.
-    static std::size_t runSize(std::int16_t perLine, std::uint32_t count) {
-        return std::size_t{count} * VerseRef::capacity + (perLine + std::size_t{count}) / referencesPerLine * crLf.size();
-    }
-    static std::int16_t perLineAfter(std::int16_t perLine, std::uint32_t count) {
-        return static_cast<std::int16_t>((perLine + count) % referencesPerLine);
-    }
-    // Counts count hits placed as place() would, without writing them.
-    static void countRun(ScanState& state, std::uint32_t count) {
-        if (count == 0) return;
-        state.total += count;
-        state.perLine = perLineAfter(state.perLine, count);
-        state.lastPerLine = state.perLine == 0 ? referencesPerLine : state.perLine;
-    }
-    // size bytes of the lines of count hits of ref (18 bytes) placed from
-    // perLine on, starting skip bytes into them.
-    static void layOutRun(const char* ref, std::int16_t perLine, std::uint32_t count, std::size_t skip,
-                          std::uint8_t* out, std::size_t size);
-    // One hit's reference (exactly 18 bytes at ref) on the current line:
-    // counts it in total and perLine, and ends the line after the fourth.
-    void place(ScanState& state, const char* ref) {
+        const char* ref = currentVerseRef(state).data();
         if (state.perLine < referencesPerLine) ++state.perLine;
         // Always exactly 18 bytes: a copy of known size, which is two moves.
         file_.write(std::string_view(ref, VerseRef::capacity));
@@ -66,28 +33,26 @@ public:
         state.lastPerLine = state.perLine;
         if (state.perLine == referencesPerLine) state.perLine = 0;
     }
-    // CR LF if the last line holds fewer than four references (or none), then CR LF.
+    // count hits in a row (0 too), all in the verse that state's book name,
+    // chapter and verse name, as addReference() takes them: the same bytes
+    // and state as count calls of it, laid out at once. Throws DosFailure
+    // when a flush of the writer fails.
+    void addReferences(ScanState& state, std::uint32_t count);
     void endBlock(const ScanState& state);
 
 private:
-    // Runs: count hits of the current reference, on the run under way while
-    // the reference stays the same (refCurrent stays set for as long as it does).
-    void addToRun(ScanState& state, std::uint32_t count) {
-        if (runCount_ != 0 && state.refCurrent) {
-            runCount_ += count;
-            return;
-        }
-        endRun();
-        runRef_ = currentVerseRef(state);
-        runCount_ = count;
-    }
-
     static constexpr std::string_view crLf = "\r\n";
     static constexpr std::int16_t referencesPerLine = 4;
     static constexpr std::size_t lineBytes = referencesPerLine * VerseRef::capacity + crLf.size();
 
+    // The bytes of count references placed from perLine on.
+    static std::size_t runSize(std::int16_t perLine, std::uint32_t count) {
+        return std::size_t{count} * VerseRef::capacity + (perLine + std::size_t{count}) / referencesPerLine * crLf.size();
+    }
+    // size bytes of the lines of count references ref placed from perLine
+    // on, from the skip-th byte of them on, at out.
+    static void layOut(const char* ref, std::int16_t perLine, std::uint32_t count, std::size_t skip,
+                       std::uint8_t* out, std::size_t size);
+
     FileWriter& file_;
-    bool runs_;
-    VerseRef runRef_;
-    std::uint32_t runCount_ = 0;
 };

@@ -1,9 +1,7 @@
 #include "search/search_driver.h"
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <system_error>
 
 #include "common/dos_error.h"
 #include "editor/line_editor.h"
@@ -52,6 +50,22 @@ bool isAnswer(std::uint8_t key) {
     }
 }
 
+// The existence test as the run uses it: false when no such file exists;
+// any other failure of the test throws DosFailure ("find PATH").
+bool fileExists(FileServices& files, const Text& dosPath) {
+    const DosError error = files.findFile(dosPath);
+    if (meansMissing(error)) return false;
+    check(error, "find", dosPath.str());
+    return true;
+}
+
+// Throws DosFailure ("open PATH") on failure.
+std::unique_ptr<ByteSource> openForReading(FileServices& files, const Text& dosPath) {
+    std::unique_ptr<ByteSource> source;
+    check(files.openRead(dosPath, source), "open", dosPath.str());
+    return source;
+}
+
 Text referencePath(const Text& outName) { return concat({referenceDir, outName, ".dat"}); }
 Text contextPath(const Text& outName) { return concat({contextDir, outName, ".wrs"}); }
 
@@ -68,16 +82,15 @@ std::unique_ptr<ByteSink> openSink(FileServices& files, const Text& path, char a
 
 // A result file with what writes into it.
 struct ReferenceOutput {
-    ReferenceOutput(std::unique_ptr<ByteSink> sink, const Text& path, WriteQueue* writes)
-        : file(std::move(sink), path.str(), FileWriter::defaultBufferSize, writes) {}
+    ReferenceOutput(std::unique_ptr<ByteSink> sink, const Text& path) : file(std::move(sink), path.str()) {}
     FileWriter file;
     ReferenceList list{file};
 };
 struct ContextOutput {
-    ContextOutput(std::unique_ptr<ByteSink> sink, const Text& path, WriteQueue* writes)
-        : file(std::move(sink), path.str(), FileWriter::defaultBufferSize, writes) {}
+    ContextOutput(std::unique_ptr<ByteSink> sink, const Text& path, SimdLevel level)
+        : file(std::move(sink), path.str()), verses(file, level) {}
     FileWriter file;
-    VerseContext verses{file};
+    VerseContext verses;
 };
 
 std::string threeDigits(int number) {
@@ -93,13 +106,11 @@ struct SearchDriver::ResultFiles {
     std::unique_ptr<ContextOutput> context;  // null in the short edition
 };
 
-SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files, int scanWorkers,
-                           ParallelScan::Limits limits)
+SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files)
     : profile_(edition == Edition::Extended ? extendedProfile : shortProfile),
       console_(console),
       files_(files),
-      scanWorkers_(scanWorkers),
-      limits_(limits) {}
+      simd_(bestSimdLevel()) {}
 
 int SearchDriver::run() {
     try {
@@ -115,16 +126,7 @@ int SearchDriver::run() {
 // The report starts at the cursor. A Ctrl+Break that is pending wins (it may
 // be what ended the failed wait): the console shows "^C" at the write and
 // the status is 255. Nothing is flushed: buffered result output is lost.
-int SearchDriver::stop(const DosFailure& stopped) {
-    // A failed write handed to the queue came before whatever stopped the run.
-    DosFailure failure = stopped;
-    if (writes_) {
-        try {
-            if (const std::exception_ptr earlier = writes_->failure()) std::rethrow_exception(earlier);
-        } catch (const DosFailure& earlier) {
-            failure = earlier;
-        }
-    }
+int SearchDriver::stop(const DosFailure& failure) {
     const int number = static_cast<int>(failure.error);
     try {
         console_.write("Runtime error " + threeDigits(number) + " at " + failure.place + ".\r\n");
@@ -142,8 +144,6 @@ void SearchDriver::search() {
     state.perLine = 0;
     state.phrase = startScreen(editor);
     const ResultName name = askResultName(editor);
-    // Before the files open: how they are written depends on it.
-    if (scanWorkers_ == chooseWorkers) scanWorkers_ = workersFor(makeBookTable());
     ResultFiles results = openResultFiles(name);
 
     results.references->list.beginBlock(state.phrase);
@@ -218,52 +218,15 @@ SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) 
     const Text context = contextPath(name.outName);
     if (profile_.writesContext) contextSink = openSink(files_, context, name.answer);
 
-    // Scanning side by side, each file is written by a thread of its own,
-    // as far as threads can be started; else by this one.
-    if (scanWorkers_ > 0 && !writes_) {
-        try {
-            writes_ = std::make_unique<WriteQueue>(profile_.writesContext ? 2 : 1);
-        } catch (const std::system_error&) {
-        }
-    }
-    results.references = std::make_unique<ReferenceOutput>(std::move(referenceSink), references, writes_.get());
-    if (contextSink) results.context = std::make_unique<ContextOutput>(std::move(contextSink), context, writes_.get());
+    results.references = std::make_unique<ReferenceOutput>(std::move(referenceSink), references);
+    if (contextSink) results.context = std::make_unique<ContextOutput>(std::move(contextSink), context, simd_);
     results.references->file.begin();
     if (results.context) results.context->file.begin();
     return results;
 }
 
 void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
-    const BookTable books = makeBookTable();
-    std::optional<ParallelScan> scan;
-    if (scanWorkers_ > 0) {
-        // The first book is this thread's own: it would wait for it anyway,
-        // and scanning it here spares its record and the replay.
-        ParallelScan::Request request{state.phrase, state.chapterMarker, results.context != nullptr, leadBooks};
-        try {
-            scan.emplace(books, std::move(request), files_, scanWorkers_, limits_);
-        } catch (const std::system_error&) {
-            // No thread could be started: one book after another, as on one core.
-        }
-    }
-    if (!scan) {
-        for (const BookName& book : books) searchBook(book, state, results);
-        return;
-    }
-    for (std::size_t k = 0; k < books.size(); ++k) {
-        if (k < leadBooks) {
-            searchBook(books[k], state, results);
-            scan->finish(k);
-        } else {
-            commitBook(*scan, k, books[k], state, results);
-        }
-    }
-}
-
-int SearchDriver::workersFor(const BookTable& books) {
-    std::uint64_t bytes = 0;
-    for (const BookName& book : books) bytes += files_.sizeHint(concat({book, ".txt"}));
-    return bytes < parallelFromBytes ? 0 : defaultScanWorkers();
+    for (const BookName& book : makeBookTable()) searchBook(book, state, results);
 }
 
 // A missing book is reported on row 15; a present one is named on the status
@@ -277,43 +240,17 @@ void SearchDriver::searchBook(const BookName& name, ScanState& state, ResultFile
     showBookStatus(name);
 
     FileReader book(openForReading(files_, bookPath), bookPath.str());
-    scanEditionBook(state, book, results.references->list, results.context ? &results.context->verses : nullptr);
+    scanEditionBook(state, book, results.references->list, results.context ? &results.context->verses : nullptr,
+                    simd_);
     book.close();
 }
 
-// Book k's turn when a worker scanned it: the same screen, the same writes,
-// the same failure at the same point as searchBook().
-void SearchDriver::commitBook(ParallelScan& scan, std::size_t k, const BookName& name, ScanState& state,
-                              ResultFiles& results) {
-    switch (scan.start(k)) {
-        case ParallelScan::Start::Missing: showMissingBook(name); break;
-        case ParallelScan::Start::FindFailed: scan.rethrowFailure(k); break;
-        case ParallelScan::Start::Present: {
-            state.bookName = name;
-            showBookStatus(name);
-            FileWriter* context = results.context ? &results.context->file : nullptr;
-            std::shared_ptr<ParallelScan::Chunk> chunk;
-            while (scan.take(k, chunk)) ParallelScan::replay(chunk, state, results.references->file, context);
-            scan.rethrowFailure(k);
-            break;
-        }
-    }
-    scan.finish(k);
-}
-
-// What the screen shows next must not come after a write that failed.
-void SearchDriver::settleWrites() {
-    if (writes_) writes_->drain();
-}
-
 void SearchDriver::showMissingBook(const BookName& name) {
-    settleWrites();
     console_.gotoXY(1, 15);
     console_.write(concat({"Brak ksiegi : ", name, "                         "}));
 }
 
 void SearchDriver::showBookStatus(const BookName& name) {
-    settleWrites();
     console_.gotoXY(1, 10);
     console_.write("                          ");
     console_.gotoXY(1, 10);

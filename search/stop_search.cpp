@@ -41,25 +41,17 @@ const std::vector<SimdLevel>& levels() {
     return found;
 }
 
-SimdLevel& chosenLevel() {
-    static SimdLevel level = bestSimdLevel();
-    return level;
-}
-
 }  // namespace
 
 std::span<const SimdLevel> supportedSimdLevels() { return levels(); }
 
 SimdLevel bestSimdLevel() { return levels().back(); }
 
-SimdLevel simdLevel() { return chosenLevel(); }
-
-void setSimdLevel(SimdLevel level) {
+void requireSimdLevel(SimdLevel level) {
     // The levels run Table, Sse2, Avx2: a level past the last would execute
     // instructions this processor lacks.
     if (static_cast<std::size_t>(level) >= levels().size())
         throw std::invalid_argument(std::string("SIMD level not supported here: ") + simdLevelName(level));
-    chosenLevel() = level;
 }
 
 const char* simdLevelName(SimdLevel level) {

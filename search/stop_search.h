@@ -2,8 +2,11 @@
 // The search for the next byte the scanner must look at itself: a table of
 // the stop bytes and the vector forms built from it, and one search per
 // processor level (a table loop, 16 bytes at a time with SSE2, 32 with AVX2).
-// Every level gives the same offset for the same bytes.
+// Every level gives the same offset for the same bytes. In the same scheme,
+// the search that also counts a byte (a one-byte phrase's hits) and the
+// split of a plain verse into its lines (the verse copy's).
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -174,6 +177,98 @@ inline std::size_t findStopAvx2(const std::uint8_t* p, std::size_t n, const Stop
 
 #endif
 
+// The line starts of a verse of plain text: the offset after each line end,
+// up to most of them.
+struct LineStarts {
+    std::uint32_t* at;  // room for most
+    std::size_t most;
+    std::size_t count = 0;
+    // False, noting nothing, when most are noted already.
+    bool note(std::size_t offset) {
+        if (count == most) return false;
+        at[count++] = static_cast<std::uint32_t>(offset);
+        return true;
+    }
+};
+// What the split looks for: line ends, and the bytes that make a text not plain.
+struct PlainLineBytes {
+    enum Kind : std::uint8_t { Plain, LineEnd, Reject };
+    constexpr PlainLineBytes(std::uint8_t end, std::array<std::uint8_t, 4> rejected) : lineEnd(end), rejects(rejected) {
+        for (std::uint8_t b : rejects) kind[b] = Reject;
+        kind[lineEnd] = LineEnd;
+    }
+    std::uint8_t lineEnd;
+    std::array<std::uint8_t, 4> rejects;  // none of them lineEnd
+    std::array<Kind, 256> kind{};         // the table loop's form
+};
+
+// Notes in lines the start of each line of p[0..n) after the first; false
+// when a byte of rejects is among them or the starts outnumber lines.most.
+// One function per level. Unlike the searches, a vector level's split reads
+// its last load whole, up to 15 (or 31) bytes past n, which must be
+// readable, and looks only at the bytes before n: verses are short, and a
+// tail left to the table loop would cost as much as the rest.
+inline bool splitLinesTable(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes, LineStarts& lines) {
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (bytes.kind[p[i]]) {
+            case PlainLineBytes::Plain: break;
+            case PlainLineBytes::LineEnd:
+                if (!lines.note(i + 1)) return false;
+                break;
+            case PlainLineBytes::Reject: return false;
+        }
+    }
+    return true;
+}
+
+#if defined(NTSEARCH_X86)
+
+// One vector load's part of the split: the rejected bytes and the line ends
+// among its bytes, bit k for byte i + k, none past the verse.
+inline bool splitLoad(std::uint32_t rejected, std::uint32_t ends, std::size_t i, LineStarts& lines) {
+    if (rejected != 0) return false;
+    for (; ends != 0; ends &= ends - 1)
+        if (!lines.note(i + static_cast<std::size_t>(std::countr_zero(ends)) + 1)) return false;
+    return true;
+}
+
+[[gnu::target("sse2")]] inline bool splitLinesSse2(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes,
+                                                     LineStarts& lines) {
+    const __m128i lineEnd = _mm_set1_epi8(static_cast<char>(bytes.lineEnd));
+    __m128i rejects[4];
+    for (std::size_t k = 0; k < 4; ++k) rejects[k] = _mm_set1_epi8(static_cast<char>(bytes.rejects[k]));
+    for (std::size_t i = 0; i < n; i += 16) {
+        const std::uint32_t before = n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i rejected = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, rejects[0]), _mm_cmpeq_epi8(v, rejects[1])),
+                                              _mm_or_si128(_mm_cmpeq_epi8(v, rejects[2]), _mm_cmpeq_epi8(v, rejects[3])));
+        const auto ends = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineEnd)));
+        if (!splitLoad(static_cast<std::uint32_t>(_mm_movemask_epi8(rejected)) & before, ends & before, i, lines))
+            return false;
+    }
+    return true;
+}
+
+[[gnu::target("avx2")]] inline bool splitLinesAvx2(const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes,
+                                                     LineStarts& lines) {
+    const __m256i lineEnd = _mm256_set1_epi8(static_cast<char>(bytes.lineEnd));
+    __m256i rejects[4];
+    for (std::size_t k = 0; k < 4; ++k) rejects[k] = _mm256_set1_epi8(static_cast<char>(bytes.rejects[k]));
+    for (std::size_t i = 0; i < n; i += 32) {
+        const std::uint32_t before = n - i >= 32 ? 0xFFFFFFFFu : (1u << (n - i)) - 1;
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i rejected =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, rejects[0]), _mm256_cmpeq_epi8(v, rejects[1])),
+                            _mm256_or_si256(_mm256_cmpeq_epi8(v, rejects[2]), _mm256_cmpeq_epi8(v, rejects[3])));
+        const auto ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lineEnd)));
+        if (!splitLoad(static_cast<std::uint32_t>(_mm256_movemask_epi8(rejected)) & before, ends & before, i, lines))
+            return false;
+    }
+    return true;
+}
+
+#endif
+
 // The search at a level chosen at run time (one the processor runs).
 inline std::size_t findStopAt(SimdLevel level, const std::uint8_t* p, std::size_t n, const StopSet& stops) {
     switch (level) {
@@ -184,26 +279,25 @@ inline std::size_t findStopAt(SimdLevel level, const std::uint8_t* p, std::size_
     return findStopTable(p, n, stops);
 }
 
-// The best level this processor and build can run.
+// The split at a level chosen at run time (one the processor runs).
+inline bool splitLinesAt(SimdLevel level, const std::uint8_t* p, std::size_t n, const PlainLineBytes& bytes,
+                         LineStarts& lines) {
+#if defined(NTSEARCH_X86)
+    switch (level) {
+        case SimdLevel::Avx2: return splitLinesAvx2(p, n, bytes, lines);
+        case SimdLevel::Sse2: return splitLinesSse2(p, n, bytes, lines);
+        case SimdLevel::Table: break;
+    }
+#endif
+    (void)level;
+    return splitLinesTable(p, n, bytes, lines);
+}
+
+// The best level this processor and build can run, found once.
 SimdLevel bestSimdLevel();
-// The level the scanner uses: bestSimdLevel() unless set otherwise.
-SimdLevel simdLevel();
-// For tests and benchmarks: makes the scanner use level. Throws
-// std::invalid_argument for a level not in supportedSimdLevels().
-void setSimdLevel(SimdLevel level);
-
-// For tests and benchmarks: sets the scanner's SIMD level for the life of
-// the guard, then puts back the one before.
-class SimdLevelGuard {
-public:
-    explicit SimdLevelGuard(SimdLevel level) : saved_(simdLevel()) { setSimdLevel(level); }
-    ~SimdLevelGuard() { setSimdLevel(saved_); }
-    SimdLevelGuard(const SimdLevelGuard&) = delete;
-    SimdLevelGuard& operator=(const SimdLevelGuard&) = delete;
-
-private:
-    SimdLevel saved_;
-};
 // The levels this machine can run, from the table loop up.
 std::span<const SimdLevel> supportedSimdLevels();
+// Throws std::invalid_argument for a level not in supportedSimdLevels(),
+// whose instructions this processor may lack.
+void requireSimdLevel(SimdLevel level);
 const char* simdLevelName(SimdLevel level);

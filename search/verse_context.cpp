@@ -8,63 +8,24 @@ namespace {
 constexpr std::string_view crLf = "\r\n";
 constexpr std::string_view headerRule = "{*************************}\r\n";
 
-// Notes in starts[1..] where each line of bytes[0, size) after the first
-// starts (after an LF), counting the lines in count; false when a byte is an
-// exclusion byte or a 26, or when there are more than `most` lines. With
-// SSE2 (any level but the table's), reads up to 15 bytes past size, which
-// the reader's buffer holds; the table level takes a byte at a time.
-bool splitPlainLines(const std::uint8_t* bytes, std::size_t size, std::uint32_t* starts, std::size_t most,
-                     std::size_t& count, SimdLevel level) {
-    count = 1;
-    starts[0] = 0;
-#if defined(NTSEARCH_X86)
-    if (level != SimdLevel::Table) {
-        static_assert(16 <= FileReader::readablePast);
-        static_assert(VerseContext::exclusions.size() == 3);
-        const __m128i lineFeed = _mm_set1_epi8(static_cast<char>(VerseContext::lineFeed));
-        const __m128i at = _mm_set1_epi8(static_cast<char>(VerseContext::exclusions[0]));
-        const __m128i dollar = _mm_set1_epi8(static_cast<char>(VerseContext::exclusions[1]));
-        const __m128i ampersand = _mm_set1_epi8(static_cast<char>(VerseContext::exclusions[2]));
-        const __m128i endOfText = _mm_set1_epi8(static_cast<char>(FileReader::endOfText));
-        for (std::size_t i = 0; i < size; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            const unsigned inVerse = size - i >= 16 ? 0xFFFFu : (1u << (size - i)) - 1;
-            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, dollar)),
-                                                 _mm_or_si128(_mm_cmpeq_epi8(v, ampersand), _mm_cmpeq_epi8(v, endOfText)));
-            if ((static_cast<unsigned>(_mm_movemask_epi8(special)) & inVerse) != 0) return false;
-            for (unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed))) & inVerse;
-                 ends != 0; ends &= ends - 1) {
-                if (count == most) return false;
-                starts[count++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(ends)) + 1);
-            }
-        }
-        return true;
-    }
-#endif
-    (void)level;
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::uint8_t c = bytes[i];
-        if (c == VerseContext::lineFeed) {
-            if (count == most) return false;
-            starts[count++] = static_cast<std::uint32_t>(i + 1);
-        } else if (c == FileReader::endOfText ||
-                   std::find(VerseContext::exclusions.begin(), VerseContext::exclusions.end(), c) !=
-                       VerseContext::exclusions.end()) {
-            return false;
-        }
-    }
-    return true;
-}
+// What makes a verse's bytes more than plain lines to the copy: the
+// exclusion bytes and a 26.
+static_assert(VerseContext::exclusions.size() == 3);
+constexpr PlainLineBytes plainLineBytes{
+    VerseContext::lineFeed,
+    {VerseContext::exclusions[0], VerseContext::exclusions[1], VerseContext::exclusions[2], FileReader::endOfText}};
 
 }  // namespace
 
-VerseContext::VerseContext(FileWriter& contextFile, std::size_t deferredBytes)
+VerseContext::VerseContext(FileWriter& contextFile, SimdLevel level, std::size_t deferredBytes)
     : file_(contextFile),
       deferred_(std::make_unique_for_overwrite<std::uint8_t[]>(deferredBytes)),
       deferredCapacity_(deferredBytes),
       markers_(std::make_unique_for_overwrite<std::uint64_t[]>((deferredBytes + wordBits - 1) / wordBits)),
       markerWords_((deferredBytes + wordBits - 1) / wordBits),
-      captureStops_(captureChanges) {
+      captureStops_(captureChanges),
+      level_(level) {
+    requireSimdLevel(level);
     lines_.reserve(maxLines);
     lines_.emplace_back();
 }
@@ -84,10 +45,9 @@ void VerseContext::startBook() { lineIndex_ = 1; }
 void VerseContext::stepRun(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* p = bytes.data();
     const std::size_t n = bytes.size();
-    const SimdLevel level = simdLevel();
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t end = i + findStopAt(level, p + i, n - i, captureStops_);
+        const std::size_t end = i + findStopAt(level_, p + i, n - i, captureStops_);
         if (capture_) append(std::string_view(reinterpret_cast<const char*>(p) + i, end - i));
         if (end == n) break;
         // The search also stops at digits, which are appended like any byte.
@@ -210,8 +170,12 @@ bool VerseContext::flushPlain(const VerseRef& ref, const std::uint8_t* at) {
     // Where each line starts; line k ends where line k + 1 starts.
     constexpr std::size_t mostLines = 64;
     std::array<std::uint32_t, mostLines + 1> starts;
-    std::size_t count = 0;
-    if (!splitPlainLines(bytes, size, starts.data(), mostLines, count, simdLevel())) return false;
+    LineStarts lines{starts.data(), mostLines};
+    lines.note(0);
+    // The split may read a vector load past the verse: the reader's buffer has room for it.
+    static_assert(32 <= FileReader::readablePast);
+    if (!splitLinesAt(level_, bytes, size, plainLineBytes, lines)) return false;
+    const std::size_t count = lines.count;
     starts[count] = static_cast<std::uint32_t>(size);
     // Line k + 1 as the copy keeps it. The reader's buffer runs far enough
     // past any byte of its block for a whole line's 70 to be read from where

@@ -32,7 +32,9 @@ public:
     // 0 keeps none past its block.
     static constexpr std::size_t defaultDeferredBytes = 64 * 1024;
 
-    explicit VerseContext(FileWriter& contextFile, std::size_t deferredBytes = defaultDeferredBytes);
+    // level: the searches' SIMD level; throws std::invalid_argument for one
+    // this processor cannot run.
+    VerseContext(FileWriter& contextFile, SimdLevel level, std::size_t deferredBytes = defaultDeferredBytes);
 
     // The block header of a run: a line of braces and asterisks, the phrase, the line again.
     void writeHeader(const Text& phrase);
@@ -152,7 +154,7 @@ private:
     // block; null while capture is paused.
     const std::uint8_t* from_ = nullptr;
     // The verse's bytes from earlier blocks, not yet applied, in order.
-    // Allocated once and left uninitialised: only deferred_[0, deferredSize_)
+    // Allocated once and left unfilled: only deferred_[0, deferredSize_)
     // is ever read.
     std::unique_ptr<std::uint8_t[]> deferred_;
     std::size_t deferredCapacity_ = 0;
@@ -166,7 +168,8 @@ private:
     std::unique_ptr<std::uint64_t[]> markers_;
     std::size_t markerWords_ = 0;  // allocated
     std::size_t markedWords_ = 0;
-    StopSet captureStops_;  // captureChanges, for the search of the SIMD level in use
+    StopSet captureStops_;  // captureChanges, for the search of level_
+    SimdLevel level_;
 };
 
 inline void VerseContext::markRead(const std::uint8_t* at) {

@@ -1,7 +1,7 @@
 // Result files and directories under bad conditions: a FIFO at the other
 // end of a result file, a Ctrl+Break while a write waits, a process
 // without descriptors to spare for the case-insensitive look-up, and one
-// that may start no thread.
+// that may start no process or thread.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -115,15 +115,12 @@ TEST(DescriptorLimit, ExistenceTestThatCannotListStopsTheRun) {
     }
 }
 
-// A text large enough to be scanned by several threads, in a process that
-// may start none (a limit on processes, as in a container): the run must
-// still complete, with the same screen, files and status as one that may.
-// As root the limit binds only another user, so the run is made as nobody.
-// A text large enough to be scanned by several threads, in a process that
-// may start none, or only some (a limit on processes, as in a container):
-// the run must still complete, with the same screen, files and status as
-// one that may. As root the limit binds only another user, so the run is
-// made as nobody; a process of nobody's counts itself and its threads.
+// A text of several megabytes, in a process that may start no other
+// process or thread, or only a few (a limit on processes, as in a
+// container): the run must still complete, with the same screen, files and
+// status as one without the limit. As root the limit binds only another
+// user, so the run is made as nobody; a process of nobody's counts itself
+// and its threads.
 TEST(ProcessLimit, NoThreadToStartStillGivesTheWholeRun) {
     if (sanitizedBuild) GTEST_SKIP() << "the leak check at exit needs a thread of its own";
     const bool root = ::geteuid() == 0;

@@ -389,39 +389,6 @@ TEST_F(DosFileSystemTest, CutWaitsForBeginSoAFailedSecondOpenChangesNothing) {
     EXPECT_EQ(dir.readFile("slownik/dat/wynik.dat"), "block\r\n");
 }
 
-// A cut-back takes back the bytes written since begin() beyond those kept,
-// and writing goes on from the cut: in a new file and in one appended to,
-// whose old bytes stay.
-TEST_F(DosFileSystemTest, CutBackTakesBackWhatWasWrittenBeyondTheKeptBytes) {
-    dir.makeDir("slownik/dat");
-    const auto bytes = [](std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); };
-    struct Case {
-        const char* name;
-        bool append;
-        std::string before;
-        std::string after;  // "abcdef" written, cut back to 2, "XY" written
-    };
-    const Case cases[] = {
-        {"created", false, "", "abXY"},
-        {"appended", true, "old\r\n\x1a", "old\r\nabXY"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.append) dir.writeFile("slownik/dat/wynik.dat", c.before);
-        std::unique_ptr<ByteSink> sink;
-        ASSERT_EQ(c.append ? fs.openAppend("slownik\\dat\\wynik.dat", sink) : fs.create("slownik\\dat\\wynik.dat", sink),
-                  DosError::None);
-        ASSERT_EQ(sink->begin(), DosError::None);
-        ASSERT_EQ(sink->write(bytes("abc"), 3), DosError::None);
-        ASSERT_EQ(sink->write(bytes("def"), 3), DosError::None);
-        EXPECT_EQ(sink->cutBack(6), DosError::None);  // nothing beyond: nothing taken
-        EXPECT_EQ(sink->cutBack(2), DosError::None);
-        ASSERT_EQ(sink->write(bytes("XY"), 2), DosError::None);
-        EXPECT_EQ(sink->close(), DosError::None);
-        EXPECT_EQ(dir.readFile("slownik/dat/wynik.dat"), c.after);
-    }
-}
-
 void onAlarm(int) {}
 void onAlarmBreak(int) { breakflag::raise(); }
 

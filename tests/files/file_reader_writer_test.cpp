@@ -1,21 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/dos_error.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
-#include "files/write_queue.h"
 
 #include "tests/support/dos_error_print.h"
 
@@ -53,7 +46,6 @@ struct SinkLog {
     std::string written;
     std::vector<std::size_t> writeSizes;  // of the writes stored
     int writeCalls = 0;
-    std::atomic<int> callsSeen{0};  // writeCalls, for another thread to watch
     bool begun = false;
     bool closed = false;
 };
@@ -71,30 +63,18 @@ public:
     }
     DosError write(const std::uint8_t* bytes, std::size_t size) override {
         const int call = ++log_.writeCalls;
-        if (beforeWrite) beforeWrite(call);
-        log_.callsSeen = call;
         if (call == failingCall_) return failWith_;
         log_.written.append(reinterpret_cast<const char*>(bytes), size);
         log_.writeSizes.push_back(size);
-        written_ += size;
         return DosError::None;
     }
     DosError close() override {
         log_.closed = true;
         return DosError::None;
     }
-    DosError cutBack(std::uint64_t keep) override {
-        if (keep < written_) log_.written.resize(log_.written.size() - static_cast<std::size_t>(written_ - keep));
-        written_ = std::min<std::uint64_t>(written_, keep);
-        return DosError::None;
-    }
-
-    // Called at each write, with its number, before it is made.
-    std::function<void(int)> beforeWrite;
 
 private:
     SinkLog& log_;
-    std::uint64_t written_ = 0;
     int failingCall_;
     DosError failWith_;
     DosError beginWith_;
@@ -248,168 +228,6 @@ TEST(FileWriter, FailuresThrowTheirNumber) {
         } catch (const DosFailure& failure) {
             EXPECT_EQ(failure.error, expected);
             EXPECT_EQ(failure.place, c.place);
-        }
-    }
-}
-
-// Writes through a queue: the same bytes reach the file as when each write is
-// made at once, with any buffer size and however many buffers wait.
-TEST(FileWriterQueued, WritesWhatAWriterWithoutQueueWrites) {
-    std::string text;
-    for (int i = 0; i < 5000; ++i) text += std::to_string(i * 7919) + " ";
-    for (std::size_t bufferSize : {1u, 5u, 64u, 4096u}) {
-        SCOPED_TRACE(bufferSize);
-        SinkLog log;
-        WriteQueue queue;
-        FileWriter writer(std::make_unique<RecordingSink>(log), "list", bufferSize, &queue);
-        for (std::size_t at = 0; at < text.size(); at += 13) writer.write(std::string_view(text).substr(at, 13));
-        writer.close();
-        EXPECT_EQ(log.written, text);
-        EXPECT_TRUE(log.closed);
-    }
-}
-
-// Ten writes of 4 bytes to each of two writers of 4-byte buffers, so that
-// their flushes alternate: list 1, context 1, list 2, ...; then both closes.
-// The failure thrown on the way, if any.
-std::optional<DosFailure> writeAlternately(FileWriter& list, FileWriter& context) {
-    try {
-        for (int i = 0; i < 10; ++i) {
-            list.write("L" + std::to_string(i) + "..");
-            context.write("C" + std::to_string(i) + "..");
-        }
-        list.close();
-        context.close();
-    } catch (const DosFailure& failure) {
-        return failure;
-    }
-    return std::nullopt;
-}
-
-// A failed write stops every later one, of either file: each file then holds
-// what it held when the failing write was handed over, as after a run that
-// stopped at that write. The failure is thrown later, by the next flush of
-// either writer or at a close, with the failing file's place. The same with
-// the two files written by one thread and by a thread each.
-TEST(FileWriterQueued, AFailedWriteDropsEveryLaterOneOfEitherFile) {
-    for (int lanes : {1, 2}) {
-        for (int failingCall : {1, 2, 5}) {
-            SCOPED_TRACE("lanes " + std::to_string(lanes) + ", failing call " + std::to_string(failingCall));
-            SinkLog listLog, contextLog;
-            WriteQueue queue(lanes);
-            std::optional<DosFailure> thrown;
-            {
-                FileWriter list(std::make_unique<RecordingSink>(listLog, failingCall), "list", 4, &queue);
-                FileWriter context(std::make_unique<RecordingSink>(contextLog), "context", 4, &queue);
-                thrown = writeAlternately(list, context);
-            }
-            ASSERT_TRUE(thrown.has_value());
-            EXPECT_EQ(thrown->error, DosError::DiskFull);
-            EXPECT_EQ(thrown->place, "write list");
-            std::string listBefore, contextBefore;
-            for (int i = 0; i + 1 < failingCall; ++i) listBefore += "L" + std::to_string(i) + "..";
-            for (int i = 0; i + 1 < failingCall; ++i) contextBefore += "C" + std::to_string(i) + "..";
-            EXPECT_EQ(listLog.written, listBefore);
-            EXPECT_EQ(contextLog.written, contextBefore);
-            EXPECT_EQ(listLog.writeCalls, failingCall);  // nothing after the failure was tried
-            EXPECT_TRUE(listLog.closed && contextLog.closed);
-        }
-    }
-}
-
-// With a thread for each file, the context file's thread goes on while the
-// list's second write is held up. When that write fails, the context
-// file's writes handed over after it are taken back, and so is a failure of
-// its own that came later in the order, even when it struck first.
-TEST(FileWriterQueued, AFileThatWentOnIsCutBackToTheFirstFailure) {
-    struct Case {
-        const char* name;
-        int contextFailingCall;  // 0: none
-        int contextCallsBefore;  // the list's failing write waits for this many context writes
-    };
-    const Case cases[] = {
-        {"the context file's writes went on", 0, 3},
-        {"the context file failed later in the order, but first", 3, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SinkLog listLog, contextLog;
-        WriteQueue queue(2);
-        ASSERT_EQ(queue.lanes(), 2u);
-        std::optional<DosFailure> thrown;
-        {
-            auto listSink = std::make_unique<RecordingSink>(listLog, 2);
-            listSink->beforeWrite = [&](int call) {
-                if (call != 2) return;
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (contextLog.callsSeen < c.contextCallsBefore && std::chrono::steady_clock::now() < until)
-                    std::this_thread::yield();
-            };
-            FileWriter list(std::move(listSink), "list", 4, &queue);
-            FileWriter context(std::make_unique<RecordingSink>(contextLog, c.contextFailingCall), "context", 4, &queue);
-            thrown = writeAlternately(list, context);
-        }
-        EXPECT_GE(contextLog.writeCalls, c.contextCallsBefore);  // it did go on
-        ASSERT_TRUE(thrown.has_value());
-        EXPECT_EQ(thrown->place, "write list");
-        EXPECT_EQ(listLog.written, "L0..");
-        EXPECT_EQ(contextLog.written, "C0..");
-    }
-}
-
-// Pieces laid out by the writing thread reach the file as the same bytes
-// written at once, in writes of the same sizes; what a piece is made from
-// may be let go by its owner as soon as it is handed over. Pieces from more
-// owners than a block holds on to are laid out at once.
-TEST(FileWriterDeferred, PiecesReachTheFileAsTheirBytesWrittenAtOnce) {
-    // A made-up maker: the letters from 'a' + state on, repeating every 7.
-    const DeferredBytes::LayOut letters = [](const DeferredBytes& piece, std::uint8_t* out) {
-        for (std::size_t i = 0; i < piece.size; ++i)
-            out[i] = static_cast<std::uint8_t>('a' + (piece.state + piece.skip + i) % 7);
-    };
-    for (int lanes : {0, 1, 2}) {
-        for (std::size_t bufferSize : {1u, 5u, 64u, 4096u}) {
-            SCOPED_TRACE("lanes " + std::to_string(lanes) + ", buffer " + std::to_string(bufferSize));
-            std::mt19937 random(static_cast<unsigned>(bufferSize * 3 + lanes));
-            std::optional<WriteQueue> queue;
-            if (lanes > 0) queue.emplace(lanes);
-            SinkLog deferredLog, plainLog;
-            FileWriter deferred(std::make_unique<RecordingSink>(deferredLog), "deferred", bufferSize,
-                                queue ? &*queue : nullptr);
-            FileWriter plain(std::make_unique<RecordingSink>(plainLog), "plain", bufferSize);
-            for (int step = 0; step < 400; ++step) {
-                const std::size_t size = random() % (2 * bufferSize + 3);
-                const std::size_t skip = random() % 20;
-                switch (random() % 3) {
-                    case 0: {
-                        std::string bytes(size, static_cast<char>('A' + step % 26));
-                        deferred.write(bytes);
-                        plain.write(bytes);
-                        break;
-                    }
-                    case 1: {
-                        auto owner = std::make_shared<std::string>(skip + size, '?');
-                        for (std::size_t i = 0; i < owner->size(); ++i) (*owner)[i] = static_cast<char>('0' + (step + i) % 10);
-                        const auto* from = reinterpret_cast<const std::uint8_t*>(owner->data());
-                        deferred.writeDeferred({nullptr, from, skip, size}, owner);
-                        plain.write(owner->substr(skip, size));
-                        break;
-                    }
-                    default: {
-                        const auto state = static_cast<std::uint32_t>(random() % 7);
-                        const DeferredBytes piece{letters, nullptr, skip, size, state};
-                        deferred.writeDeferred(piece, std::make_shared<int>(step));
-                        std::string bytes(size, ' ');
-                        piece.layOutAt(reinterpret_cast<std::uint8_t*>(bytes.data()));
-                        plain.write(bytes);
-                        break;
-                    }
-                }
-            }
-            deferred.close();
-            plain.close();
-            EXPECT_EQ(deferredLog.written, plainLog.written);
-            EXPECT_EQ(deferredLog.writeSizes, plainLog.writeSizes);
         }
     }
 }

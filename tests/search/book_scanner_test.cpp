@@ -147,7 +147,7 @@ TEST(BookScannerTest, EndsOfScanLeaveChapterAndVerseAsReadLast) {
 TEST(BookScannerTest, CountsPastTheRangeOfSixteenBits) {
     const std::string text(40000, 'i');
     for (std::size_t blockSize : {std::size_t{7}, FileReader::defaultBlockSize}) {
-        ScanOutput run = scanBooks(mateusz(text), "i", Edition::Short, {blockSize, simdLevel()});
+        ScanOutput run = scanBooks(mateusz(text), "i", Edition::Short, {blockSize, bestSimdLevel()});
         EXPECT_EQ(run.total, 40000);
         // The phrase line, 10000 full lines of four, and the single closing line end.
         EXPECT_EQ(run.list.size(), std::size_t{3 + 10000 * (4 * 18 + 2) + 2});
@@ -227,7 +227,6 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
         SCOPED_TRACE(c.name);
         for (const ReadPath& path : everyPath()) {
             SCOPED_TRACE(path.name());
-            SimdLevelGuard level(path.level);
             std::string listBytes;
             auto listFile = writerInto(listBytes);
             ReferenceList list(*listFile);
@@ -236,7 +235,7 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
             state.phrase = Text(c.phrase);
             state.chapterMarker = "ROZDZIA";
             FileReader reader = readerOver(c.text, path.blockSize == 0 ? c.text.size() : path.blockSize);
-            scanBook(state, reader, list, context);
+            scanBook(state, reader, list, context, path.level);
             EXPECT_EQ(context.main, c.main);
             EXPECT_EQ(context.marker, c.marker);
             EXPECT_EQ(context.boundaries, c.boundaries);

@@ -98,46 +98,39 @@ TEST_F(ReferenceListTest, HitMarksTheVerseAndKeepsItsPlaceOnTheLine) {
     EXPECT_EQ(state.total, 8);
 }
 
-// A run laid out later, whole or in two pieces cut anywhere, is byte for
-// byte what its hits placed one by one write, from any place on the line;
-// and it is counted as they are.
-TEST_F(ReferenceListTest, RunLaidOutInPiecesIsWhatItsHitsPlaceOneByOne) {
-    const VerseRef ref = makeVerseRef(state);
+// Hits in a row laid out at once are byte for byte what the same hits added
+// one by one write, from any place on the line and with the writer's buffer
+// ending at any byte of them (the bytes written before move it); and they
+// are counted as those are.
+TEST_F(ReferenceListTest, HitsInARowAreTheHitsAddedOneByOne) {
+    constexpr std::size_t bufferSize = 64;  // less than a line of four
+    const std::string before(bufferSize, '#');
     for (std::int16_t perLine = 0; perLine < 4; ++perLine) {
-        for (std::uint32_t count = 1; count <= 13; ++count) {
-            SCOPED_TRACE("from " + std::to_string(perLine) + ", " + std::to_string(count) + " hits");
-            std::string placed;
-            ScanState byPlace = state;
-            byPlace.perLine = perLine;
-            {
-                auto file = writerInto(placed, 16);
-                ReferenceList list(*file);
-                for (std::uint32_t i = 0; i < count; ++i) list.place(byPlace, ref.data());
-                file->close();
+        for (std::uint32_t count = 0; count <= 13; ++count) {
+            for (std::size_t written = 0; written < bufferSize; ++written) {
+                SCOPED_TRACE("from " + std::to_string(perLine) + ", " + std::to_string(count) + " hits after " +
+                             std::to_string(written) + " bytes");
+                auto run = [&](bool atOnce, ScanState& s) {
+                    s.perLine = perLine;
+                    std::string out;
+                    auto file = writerInto(out, bufferSize);
+                    file->write(std::string_view(before).substr(0, written));
+                    ReferenceList list(*file);
+                    if (atOnce) {
+                        list.addReferences(s, count);
+                    } else {
+                        for (std::uint32_t i = 0; i < count; ++i) list.addReference(s);
+                    }
+                    file->close();
+                    return out;
+                };
+                ScanState oneByOne = state, inARow = state;
+                ASSERT_EQ(run(true, inARow), run(false, oneByOne));
+                EXPECT_EQ(inARow.total, oneByOne.total);
+                EXPECT_EQ(inARow.perLine, oneByOne.perLine);
+                EXPECT_EQ(inARow.lastPerLine, oneByOne.lastPerLine);
+                EXPECT_EQ(inARow.pending, oneByOne.pending);
             }
-            const std::size_t size = ReferenceList::runSize(perLine, count);
-            ASSERT_EQ(size, placed.size());
-            // Each piece is laid out into a place with room to spare, which
-            // must stay as it was.
-            const std::string spare(VerseRef::capacity * 8, '?');
-            for (std::size_t cut = 0; cut <= size; ++cut) {
-                std::string laidOut(size + spare.size(), '?');
-                auto* out = reinterpret_cast<std::uint8_t*>(laidOut.data());
-                ReferenceList::layOutRun(ref.data(), perLine, count, 0, out, cut);
-                std::string pieces = laidOut.substr(0, cut);
-                EXPECT_EQ(laidOut.substr(cut, spare.size()), spare) << "cut at " << cut;
-                std::fill(laidOut.begin(), laidOut.end(), '?');
-                ReferenceList::layOutRun(ref.data(), perLine, count, cut, out, size - cut);
-                pieces += laidOut.substr(0, size - cut);
-                EXPECT_EQ(laidOut.substr(size - cut, spare.size()), spare) << "cut at " << cut;
-                EXPECT_EQ(pieces, placed) << "cut at " << cut;
-            }
-            ScanState counted = state;
-            counted.perLine = perLine;
-            ReferenceList::countRun(counted, count);
-            EXPECT_EQ(counted.total, byPlace.total);
-            EXPECT_EQ(counted.perLine, byPlace.perLine);
-            EXPECT_EQ(counted.lastPerLine, byPlace.lastPerLine);
         }
     }
 }

@@ -32,13 +32,12 @@ std::vector<ReadPath> everyPath() {
 
 ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase, Edition edition,
                      const ReadPath& path) {
-    SimdLevelGuard level(path.level);
     ScanOutput run;
     auto listFile = writerInto(run.list);
     auto contextFile = writerInto(run.context);
     ReferenceList list(*listFile);
     std::optional<VerseContext> context;
-    if (edition == Edition::Extended) context.emplace(*contextFile, path.deferredBytes);
+    if (edition == Edition::Extended) context.emplace(*contextFile, path.level, path.deferredBytes);
 
     ScanState& state = run.state;
     state.phrase = Text(phrase);
@@ -49,7 +48,7 @@ ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase, 
         state.bookName = Text(book.name);
         const std::size_t blockSize = path.blockSize == 0 ? std::max<std::size_t>(book.text.size(), 1) : path.blockSize;
         FileReader reader = readerOver(book.text, blockSize);
-        scanEditionBook(state, reader, list, context ? &*context : nullptr);
+        scanEditionBook(state, reader, list, context ? &*context : nullptr, path.level);
     }
     list.endBlock(state);
     listFile->close();

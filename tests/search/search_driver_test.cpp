@@ -395,11 +395,11 @@ struct Outcome {
     std::optional<std::string> dat, wrs;
 };
 
-Outcome runOn(const Scenario& scenario, MemoryFileSystem& files, int scanWorkers = defaultScanWorkers()) {
+Outcome runOn(const Scenario& scenario, MemoryFileSystem& files) {
     ScriptedConsole console;
     console.type(keysFor(scenario));
     Outcome out;
-    out.status = SearchDriver(scenario.edition, console, files, scanWorkers).run();
+    out.status = SearchDriver(scenario.edition, console, files).run();
     out.screen = screenText(console);
     out.statusLine = trimmedRow(console.screen(), 10);
     out.dat = files.file(datPath);
@@ -549,15 +549,71 @@ TEST(SearchDriverFaults, EachFailurePointStopsTheRunAndLeavesTheFilesAsWritten) 
     }
 }
 
+// What reaches the result files before a failure, in the order the run made
+// the writes. A stretch of 14170 hits of a one-byte phrase, laid out at
+// once, takes the reference list just past its buffer, and the next read
+// fails: the list holds that buffer. And a verse's references reach the
+// reference list before its context record: 1100 verses with long text and
+// one hit fill most of the context file's buffer, then one verse with 13200
+// hits takes the reference list just past its buffer, and its record fills
+// the context file's buffer, whose write fails. The reference list then
+// holds its first buffer; a run that wrote the record before the verse's
+// references would have left it empty.
+TEST(SearchDriverFaults, WritesBeforeAFailureStayInTheirOrder) {
+    using namespace faults;
+    std::string longRun = heading + " 1\r\n1 " + std::string(14170, 'i');
+    longRun += std::string(FileReader::defaultBlockSize - longRun.size(), 'x') + " rest";
+    std::string manyHits = heading + " 1\r\n";
+    for (int v = 1; v <= 1100; ++v)
+        manyHits += std::to_string(v) + " " + std::string(64, 'a') + "\r\n" + std::string(68, 'b') + "\r\nc i" +
+                    std::string(60, 'c') + "\r\n";
+    manyHits += "1101 ";
+    for (int line = 0; line < 13200 / 33; ++line) {
+        for (int k = 0; k < 33; ++k) manyHits += "i ";
+        manyHits += "\r\n";
+    }
+    manyHits += "1102 end\r\n";
+    struct Case {
+        const char* name;
+        Edition edition;
+        std::string text;
+        std::function<void(MemoryFileSystem&)> fault;
+        int status;
+    };
+    const Case cases[] = {
+        {"a read after hits laid out at once, short", Edition::Short, longRun,
+         [](MemoryFileSystem& f) { f.failRead("Dzieje.txt", 2, DosError::GeneralFailure); }, 162},
+        {"a read after hits laid out at once, extended", Edition::Extended, longRun,
+         [](MemoryFileSystem& f) { f.failRead("Dzieje.txt", 2, DosError::GeneralFailure); }, 162},
+        {"the context record's write after the verse's references", Edition::Extended, manyHits,
+         [](MemoryFileSystem& f) { f.failWrite(wrsPath, 1, DosError::DiskFull); }, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem files;
+        files.addDirectory("slownik\\dat");
+        files.addDirectory("slownik\\wrs");
+        files.addFile("Mateusz.txt", heading + " 1\r\n1 abc\r\n");
+        files.addFile("Dzieje.txt", c.text);
+        c.fault(files);
+        ScriptedConsole console;
+        console.type("i\rwynik\r\r");
+        EXPECT_EQ(SearchDriver(c.edition, console, files).run(), c.status);
+        const std::optional<std::string> dat = files.file(datPath);
+        ASSERT_TRUE(dat.has_value());
+        EXPECT_EQ(dat->size(), buffer);
+        EXPECT_EQ(dat->substr(0, 3), "i" + crlf);
+    }
+}
+
 // A break that ends a file wait makes the call fail; the break wins over
-// the failure, at the console, as at every break. Scanned in this thread:
-// with workers, the break reaches whichever console call comes next.
+// the failure, at the console, as at every break.
 TEST(SearchDriverFaults, BreakThatEndsAFileWaitStopsAsABreak) {
     using namespace faults;
     const Scenario scenario{Edition::Extended, false, false, false};
     MemoryFileSystem files = filesFor(scenario);
     files.failRead("Mateusz.txt", 1, DosError::GeneralFailure, true);
-    const Outcome out = runOn(scenario, files, 0);
+    const Outcome out = runOn(scenario, files);
     EXPECT_EQ(out.status, 255);
     EXPECT_EQ(out.statusLine, "Ksiega : Mateusz^C");
     EXPECT_EQ(out.screen.find("Runtime error"), std::string::npos);

@@ -107,19 +107,57 @@ TEST(StopSearchTest, CountingSearchCountsTheByteUpToTheStop) {
 }
 #endif
 
-TEST(StopSearchTest, TheTableLoopIsAlwaysThereAndTheBestLevelIsUsedByDefault) {
+// The split of a verse into lines, at every level, against what the bytes
+// say: plain when no rejected byte is among them and the lines fit, and
+// then a start after each line end. Random stretches of a few vector loads,
+// line ends dense, a rejected byte now and then, with room for few lines
+// and for many; what follows the verse is never taken.
+TEST(StopSearchTest, EveryLevelSplitsLinesAsTheBytesSay) {
+    const PlainLineBytes split{'\n', {'@', '$', '&', 26}};
+    const std::uint8_t plain[] = {'a', ' ', '\r', '0', 0xFF, '\n'};
+    std::mt19937 random(852);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> bytes(random() % 140);
+        for (std::uint8_t& b : bytes) b = random() % 200 == 0 ? split.rejects[random() % 4] : plain[random() % 6];
+        // Past the verse, where a vector load may read: bytes it must not take.
+        std::vector<std::uint8_t> padded = bytes;
+        for (int k = 0; k < 32; ++k) padded.push_back(k % 2 == 0 ? '\n' : '@');
+        std::vector<std::uint32_t> expected;
+        bool rejected = false;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n') expected.push_back(static_cast<std::uint32_t>(i + 1));
+            rejected = rejected || std::count(split.rejects.begin(), split.rejects.end(), bytes[i]) > 0;
+        }
+        for (std::size_t most : {std::size_t{4}, std::size_t{64}}) {
+            const bool plainLines = !rejected && expected.size() <= most;
+            for (SimdLevel level : supportedSimdLevels()) {
+                std::vector<std::uint32_t> starts(most);
+                LineStarts lines{starts.data(), most};
+                const bool found = splitLinesAt(level, padded.data(), bytes.size(), split, lines);
+                starts.resize(lines.count);
+                if (found != plainLines || (found && starts != expected)) {
+                    ADD_FAILURE() << simdLevelName(level) << ", round " << round << " of " << bytes.size()
+                                  << " bytes, room for " << most << ": " << found << " with " << lines.count
+                                  << " lines, not " << plainLines << " with " << expected.size();
+                    return;
+                }
+            }
+        }
+    }
+}
+
+TEST(StopSearchTest, TheTableLoopIsAlwaysThereAndTheBestLevelIsTheLast) {
     const auto levels = supportedSimdLevels();
     ASSERT_FALSE(levels.empty());
     EXPECT_EQ(levels.front(), SimdLevel::Table);
     EXPECT_EQ(levels.back(), bestSimdLevel());
-    EXPECT_EQ(simdLevel(), bestSimdLevel());
 #if defined(__x86_64__)
     EXPECT_GE(levels.size(), 2u);  // SSE2 is part of every x86-64 processor
 #endif
+    for (SimdLevel level : levels) EXPECT_NO_THROW(requireSimdLevel(level));
     if (bestSimdLevel() != SimdLevel::Avx2) {
-        EXPECT_THROW(setSimdLevel(SimdLevel::Avx2), std::invalid_argument);
+        EXPECT_THROW(requireSimdLevel(SimdLevel::Avx2), std::invalid_argument);
     }
-    EXPECT_EQ(simdLevel(), bestSimdLevel());
 }
 
 }  // namespace

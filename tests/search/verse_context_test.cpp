@@ -147,7 +147,7 @@ TEST(VerseContextTest, RecordsOverEveryReadingPath) {
 TEST(VerseContextTest, HeaderFramesThePhrase) {
     std::string out;
     auto file = writerInto(out);
-    VerseContext context(*file);
+    VerseContext context(*file, bestSimdLevel());
     context.writeHeader("Jezus Chrystus");
     file->close();
     EXPECT_EQ(out, "{*************************}\r\nJezus Chrystus\r\n{*************************}\r\n");
@@ -249,22 +249,22 @@ TEST(VerseContextTest, DeferredBytesGiveTheRecordsOfBytesAppliedAsTheyCome) {
             state.pending = true;
             context.verseBoundary(state, at);
         };
-        auto records = [&](std::size_t deferred, std::size_t maxBlock) {
+        auto records = [&](std::size_t deferred, std::size_t maxBlock, SimdLevel level) {
             std::string out;
             auto file = writerInto(out);
-            VerseContext context(*file, deferred);
+            VerseContext context(*file, level, deferred);
             std::mt19937 cuts(round);
             verse(context, maxBlock, cuts);
             verse(context, maxBlock, cuts);
             file->close();
             return out;
         };
-        const std::string asTheyCome = records(0, 1);
+        const std::string asTheyCome = records(0, 1, SimdLevel::Table);
         for (std::size_t deferred : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{64},
                                      VerseContext::defaultDeferredBytes}) {
             for (std::size_t maxBlock : {std::size_t{1}, std::size_t{5}, std::size_t{100}, std::size_t{1000}}) {
                 SCOPED_TRACE("keeping " + std::to_string(deferred) + ", blocks up to " + std::to_string(maxBlock));
-                EXPECT_EQ(records(deferred, maxBlock), asTheyCome);
+                EXPECT_EQ(records(deferred, maxBlock, bestSimdLevel()), asTheyCome);
             }
         }
     }

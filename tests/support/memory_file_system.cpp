@@ -79,24 +79,15 @@ public:
         std::lock_guard hold(lock_);
         if (faults_ && faults_->writeAt == ++entry_.writes) return faults_->writeError;
         entry_.bytes.append(reinterpret_cast<const char*>(bytes), size);
-        written_ += size;
         return DosError::None;
     }
     DosError close() override { return closeFault(lock_, faults_); }
-    DosError cutBack(std::uint64_t keep) override {
-        std::lock_guard hold(lock_);
-        if (keep >= written_) return DosError::None;
-        entry_.bytes.resize(entry_.bytes.size() - static_cast<std::size_t>(written_ - keep));
-        written_ = keep;
-        return DosError::None;
-    }
 
 private:
     std::mutex& lock_;
     Entry& entry_;
     const Faults* faults_;
     bool cutPending_;
-    std::uint64_t written_ = 0;  // bytes stored by write()
 };
 
 }  // namespace
@@ -142,12 +133,6 @@ void MemoryFileSystem::failWrite(std::string_view dosPath, std::size_t nth, DosE
 const Faults* MemoryFileSystem::faultsOf(const std::string& path) const {
     auto it = faults_.find(path);
     return it == faults_.end() ? nullptr : &it->second;
-}
-
-std::uint64_t MemoryFileSystem::sizeHint(std::string_view dosPath) {
-    std::lock_guard hold(*lock_);
-    const auto found = files_.find(normal(dosPath));
-    return found == files_.end() ? 0 : found->second.bytes.size();
 }
 
 DosError MemoryFileSystem::findFile(std::string_view dosPath) {

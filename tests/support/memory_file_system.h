@@ -6,8 +6,8 @@
 // calls. Names compare exactly, except that a pattern in findFile matches
 // as on DOS. What a sink is given by one write() is in the file at once, as
 // a write that reached the disk; what a FileWriter still buffers is not.
-// Safe to use from several threads at once (the books scanned side by side):
-// every operation, of the services and of their sources and sinks, holds one lock.
+// Safe to use from several threads at once: every operation, of the
+// services and of their sources and sinks, holds one lock.
 
 #include <cstddef>
 #include <map>
@@ -42,7 +42,6 @@ public:
     void failClose(std::string_view dosPath, DosError error);
 
     DosError findFile(std::string_view dosPath) override;
-    std::uint64_t sizeHint(std::string_view dosPath) override;
     DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
     DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
     DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
