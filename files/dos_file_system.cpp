@@ -406,9 +406,14 @@ DosError DosFileSystem::removeDirectory(std::string_view dosPath) {
 }
 
 DosError DosFileSystem::sync(std::string_view dosPath) {
-    int fd = retryInterrupted([&] { return ::open(asGiven(root_, dosPath).c_str(), O_RDONLY | O_CLOEXEC); });
+    // Not cut short by a pending break: the importer syncs once its renames
+    // are done, and a break waits for them.
+    int fd = ::open(asGiven(root_, dosPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return lastError();
-    DosError error = retryInterrupted([&] { return ::fsync(fd); }) == 0 ? DosError::None : lastError();
+    int status;
+    do status = ::fsync(fd);
+    while (status != 0 && errno == EINTR);
+    DosError error = status == 0 ? DosError::None : lastError();
     DosError closed = closeDescriptor(fd);
     return error != DosError::None ? error : closed;
 }
