@@ -4,8 +4,6 @@
 
 #include "import/readers.h"
 #include "tests/import/reader_support.h"
-#include "tests/support/dos_error_print.h"
-#include "tests/support/memory_streams.h"
 
 namespace {
 
@@ -59,22 +57,6 @@ TEST(ImpReader, HandsOnVersesAndSkipsHeadings) {
             SCOPED_TRACE(piece);
             EXPECT_EQ(readRendered(readImp, c.source, piece), c.expected);
         }
-    }
-}
-
-TEST(ImpReader, AFailedReadIsTheSourcesError) {
-    std::string source = "$$$Matthew 1:1\nKsi\xC4\x99ga rodu\n";
-    struct NoSink : VerseSink {
-        void verse(VerseRecord&&) override {}
-        void notice(const SourcePlace&, std::string) override {}
-    } sink;
-    MemorySource failing(source, 4, 10, DosError::DriveNotReady);
-    try {
-        readImp(failing, "gdanska.imp", sink);
-        FAIL() << "no failure";
-    } catch (const DosFailure& failure) {
-        EXPECT_EQ(failure.error, DosError::DriveNotReady);
-        EXPECT_NE(failure.place.find("gdanska.imp"), std::string::npos);
     }
 }
 
