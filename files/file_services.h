@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/dos_error.h"
 #include "files/byte_stream.h"
@@ -39,6 +41,30 @@ public:
     // The size of a regular file, for planning only: 0 when it cannot be
     // told. It reports no failure and changes nothing.
     virtual std::uint64_t sizeHint(std::string_view dosPath) = 0;
+
+    // What writing a set of files at once needs (the importer): it writes
+    // them into a scratch folder, syncs them and renames them into place.
+    // The DOS paths here are taken as given, without the look-up up to
+    // case; "" is the data directory itself.
+
+    // The file system's own path of a DOS path, for messages.
+    virtual std::string nativePath(std::string_view dosPath) = 0;
+    // Opens for reading a file named by the file system's own path (absolute
+    // or relative to the current directory): a source the user names.
+    virtual DosError openNative(std::string_view nativePath, std::unique_ptr<ByteSource>& source) = 0;
+    // The names in a folder named by the file system's own path, UTF-8, sorted.
+    virtual DosError listNative(std::string_view nativePath, std::vector<std::string>& names) = 0;
+    // Makes one folder; AccessDenied when something of that name exists.
+    virtual DosError makeDirectory(std::string_view dosPath) = 0;
+    // The names of the entries (files and folders) of a folder, sorted.
+    virtual DosError listDirectory(std::string_view dosPath, std::vector<std::string>& names) = 0;
+    // Renames a file or folder; an existing file at to is replaced.
+    virtual DosError rename(std::string_view from, std::string_view to) = 0;
+    virtual DosError removeFile(std::string_view dosPath) = 0;
+    // Removes an empty folder.
+    virtual DosError removeDirectory(std::string_view dosPath) = 0;
+    // Makes a file's bytes, or a folder's entries, durable before it returns.
+    virtual DosError sync(std::string_view dosPath) = 0;
 };
 
 // The answers of findFile that mean "no such file" rather than a failure.
