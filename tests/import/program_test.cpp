@@ -28,12 +28,11 @@ struct ProgramRun {
 
 ProgramRun run(const ScratchDir& dir, const std::string& arguments) {
     const std::string command =
-        "cd '" + dir.path().string() + "' && '" NTSEARCH_IMPORT_PROGRAM "' " + arguments + " >../run.out 2>../run.err";
+        "cd '" + dir.path().string() + "' && '" NTSEARCH_IMPORT_PROGRAM "' " + arguments + " >run.out 2>run.err";
     const int status = std::system(command.c_str());
     ProgramRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, {}};
-    std::ifstream out(dir.path().parent_path() / "run.out"), err(dir.path().parent_path() / "run.err");
-    r.out.assign(std::istreambuf_iterator<char>(out), {});
-    r.err.assign(std::istreambuf_iterator<char>(err), {});
+    r.out = dir.readFile("run.out");
+    r.err = dir.readFile("run.err");
     return r;
 }
 
