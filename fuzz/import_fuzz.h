@@ -2,6 +2,7 @@
 // The property every reader's fuzz target checks: a source is either
 // refused, or it gives book files in which --check finds no fault.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
