@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "common/code_page.h"
+#include "import/book_check.h"
 #include "import/place_text.h"
 #include "search/book_table.h"
 
@@ -131,6 +132,18 @@ ImportedBooks Importer::finish(const std::string& sourceFile) {
             continue;
         }
         result.files[i] = book.layout->finish();
+        // What the checks of the text let through is laid out to pass the
+        // check of the files; only a text that --check must guess wrong at
+        // (foreign letters in code page 852 and no Polish one, read as
+        // another character set's) can fail it, and is not written.
+        for (const CheckFinding& finding : checkBook(*result.files[i], names[i].str() + ".txt")) {
+            if (finding.warning) continue;
+            SourcePlace place;
+            place.file = sourceFile;
+            place.book = names[i].str();
+            refuse(place, "its book file would not pass --check (line " + std::to_string(finding.line) + ": " +
+                              finding.what + ")");
+        }
         result.verses += book.verses;
         ++written;
     }

@@ -87,6 +87,8 @@ TEST(Importer, OrderFaultsRefuseWithThePlace) {
         {"a digit in the text", {{"Mark", 1, 1, "a 5 b"}}, "src.imp:1: Marek 1,1: ", "the digit 5"},
         {"a bridge past any chapter", {{"Mark", 1, 1, "a", 900}}, "src.imp:1: Marek 1,1: ", "bridge"},
         {"no New Testament", {{"Gen", 1, 1, "a"}}, "src.imp: ", "no book of the New Testament"},
+        {"a text --check would take for Latin-2", {{"Mark", 1, 1, "\xC3\xBA \xC3\xAD \xC2\xBB \xC3\xBA \xC3\xAD \xC2\xBB"}}, "src.imp: Marek: ",
+         "would not pass --check (line 4: ISO-8859-2"},
         {"only empty verses", {{"Mark", 1, 1, ""}}, "src.imp: ", "no book of the New Testament"},
     };
     for (const Case& c : cases) {
