@@ -45,6 +45,10 @@ inline void importAndCheck(Reader reader, const std::uint8_t* data, std::size_t 
         books = importer.finish("fuzz");
     } catch (const ImportRefused& refusal) {
         FUZZ_CHECK(!refusal.message.empty());
+        // The importer refuses a book file that --check would fault; only
+        // a guess at the character set may be the cause, never the layout.
+        if (refusal.message.find("would not pass --check") != std::string::npos)
+            FUZZ_CHECK(refusal.message.find("bytes where code page 852 belongs") != std::string::npos);
         return;
     }
     for (const auto& file : books.files) {
