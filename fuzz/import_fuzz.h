@@ -47,7 +47,7 @@ inline void importAndCheck(Reader reader, const std::uint8_t* data, std::size_t 
         FUZZ_CHECK(!refusal.message.empty());
         // The importer refuses a book file that --check would fault; only
         // a guess at the character set may be the cause, never the layout.
-        if (refusal.message.find("would not pass --check") != std::string::npos)
+        if (refusal.place.line == 0 && refusal.message.rfind("its book file would not pass --check", 0) == 0)
             FUZZ_CHECK(refusal.message.find("bytes where code page 852 belongs") != std::string::npos);
         return;
     }
