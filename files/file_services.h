@@ -27,21 +27,6 @@ public:
     // (too many open files, access denied on a directory, an I/O error).
     virtual DosError findFile(std::string_view dosPath) = 0;
 
-    // Opens an existing file for reading.
-    virtual DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) = 0;
-
-    // Creates a new file, emptying an existing one at once.
-    virtual DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) = 0;
-
-    // Opens an existing file for appending (FileNotFound when it is missing).
-    // The file is not changed until the sink's begin(): then it is cut at
-    // the end-of-text mark that appendOffset (files/end_mark.h) finds.
-    virtual DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) = 0;
-
-    // The size of a regular file, for planning only: 0 when it cannot be
-    // told. It reports no failure and changes nothing.
-    virtual std::uint64_t sizeHint(std::string_view dosPath) = 0;
-
     // What writing a set of files at once needs (the importer): it writes
     // them into a scratch folder, syncs them and renames them into place.
     // The DOS paths here are taken as given, without the look-up up to
@@ -65,6 +50,21 @@ public:
     virtual DosError removeDirectory(std::string_view dosPath) = 0;
     // Makes a file's bytes, or a folder's entries, durable before it returns.
     virtual DosError sync(std::string_view dosPath) = 0;
+
+    // Opens an existing file for reading.
+    virtual DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) = 0;
+
+    // Creates a new file, emptying an existing one at once.
+    virtual DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) = 0;
+
+    // Opens an existing file for appending (FileNotFound when it is missing).
+    // The file is not changed until the sink's begin(): then it is cut at
+    // the end-of-text mark that appendOffset (files/end_mark.h) finds.
+    virtual DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) = 0;
+
+    // The size of a regular file, for planning only: 0 when it cannot be
+    // told. It reports no failure and changes nothing.
+    virtual std::uint64_t sizeHint(std::string_view dosPath) = 0;
 };
 
 // The answers of findFile that mean "no such file" rather than a failure.

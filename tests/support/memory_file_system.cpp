@@ -66,8 +66,8 @@ class MemorySink : public ByteSink {
 public:
     MemorySink(std::mutex& lock, Entry& entry, const Faults* faults, bool appending,
                std::shared_ptr<ChangeHook> hook, std::string path)
-        : lock_(lock), entry_(entry), faults_(faults), cutPending_(appending), hook_(std::move(hook)),
-          path_(std::move(path)) {}
+        : lock_(lock), entry_(entry), hook_(std::move(hook)), path_(std::move(path)), faults_(faults),
+          cutPending_(appending) {}
 
     DosError begin() override {
         std::lock_guard hold(lock_);
@@ -100,10 +100,10 @@ public:
 private:
     std::mutex& lock_;
     Entry& entry_;
-    const Faults* faults_;
-    bool cutPending_;
     std::shared_ptr<ChangeHook> hook_;
     std::string path_;
+    const Faults* faults_;
+    bool cutPending_;
     std::uint64_t written_ = 0;  // bytes stored by write()
 };
 
