@@ -1,6 +1,7 @@
 #pragma once
-// The DOS file services the program uses: the find-first existence test and
-// the three ways of opening a file. Paths are DOS paths in code page 852
+// The DOS file services the programs use: the find-first existence test,
+// the three ways of opening a file, and the folder operations the importer
+// puts its files in place with. Paths are DOS paths in code page 852
 // bytes, relative to the data directory. Every failure comes back as its DOS
 // error number; nothing here stops the program.
 //
