@@ -42,17 +42,19 @@ struct Move {
     std::string from, to;
 };
 
-// Moves the files one after the other; when one fails, moves back those
-// already moved, latest first, and throws its failure.
+// Moves the files one after the other, each into done once moved; throws
+// the first failure.
 void moveAll(FileServices& files, const std::vector<Move>& moves, std::vector<Move>& done) {
     for (const Move& move : moves) {
-        if (DosError error = files.rename(move.from, move.to); error != DosError::None) {
-            for (auto it = done.rbegin(); it != done.rend(); ++it) (void)files.rename(it->to, it->from);
-            done.clear();
+        if (DosError error = files.rename(move.from, move.to); error != DosError::None)
             check(error, "rename", files.nativePath(move.from) + " to " + files.nativePath(move.to));
-        }
         done.push_back(move);
     }
+}
+
+// Moves back what moveAll moved, latest first.
+void moveBack(FileServices& files, const std::vector<Move>& done) {
+    for (auto it = done.rbegin(); it != done.rend(); ++it) (void)files.rename(it->to, it->from);
 }
 
 // Makes the folders the editions write their results into, those missing;
@@ -111,16 +113,18 @@ void swapBooks(FileServices& files, const ImportedBooks& books, std::vector<std:
     const BookTable names = makeBookTable();
     const std::vector<std::string> existing = existingBooks(files);
 
-    std::vector<std::string> written;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (books.files[i]) written.push_back(bookFile(names[i]));
+    std::vector<std::size_t> present;
+    std::vector<std::string> written;  // the names of present, in the same order
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!books.files[i]) continue;
+        present.push_back(i);
+        written.push_back(bookFile(names[i]));
+    }
     checkStep(files, files.makeDirectory(newFolder), "make folder", newFolder);
     bool oldMade = false;
     try {
-        std::size_t next = 0;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (!books.files[i]) continue;
-            writeFile(files, inFolder(newFolder, written[next++]), *books.files[i]);
+        for (std::size_t k = 0; k < present.size(); ++k) {
+            writeFile(files, inFolder(newFolder, written[k]), *books.files[present[k]]);
             if (breakflag::pending()) throw BreakRequested{};
         }
         checkStep(files, files.sync(newFolder), "sync", newFolder);
@@ -135,17 +139,18 @@ void swapBooks(FileServices& files, const ImportedBooks& books, std::vector<std:
         if (oldMade) (void)files.removeDirectory(oldFolder);
         throw;
     }
+    // All old files out before any new one in: an old name that differs
+    // only in case (MATEUSZ.TXT) never stands beside the new file.
     std::vector<Move> out, in, movedOut, movedIn;
     for (const std::string& name : existing) out.push_back({name, inFolder(oldFolder, name)});
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (books.files[i]) in.push_back({inFolder(newFolder, bookFile(names[i])), bookFile(names[i])});
+    for (const std::string& name : written) in.push_back({inFolder(newFolder, name), name});
     try {
         moveAll(files, out, movedOut);
         moveAll(files, in, movedIn);
         checkStep(files, files.sync(""), "sync", "");
     } catch (...) {
-        for (auto it = movedIn.rbegin(); it != movedIn.rend(); ++it) (void)files.rename(it->to, it->from);
-        for (auto it = movedOut.rbegin(); it != movedOut.rend(); ++it) (void)files.rename(it->to, it->from);
+        moveBack(files, movedIn);
+        moveBack(files, movedOut);
         removeFolder(files, newFolder, written);
         if (oldMade) (void)files.removeDirectory(oldFolder);
         throw;
