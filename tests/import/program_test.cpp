@@ -104,6 +104,14 @@ TEST(Program, EachRefusalNamesItsPlaceAndLeavesTheFolderAsItWas) {
     }
 }
 
+TEST(Program, ARefusedImportMakesNoFolder) {
+    ScratchDir dir;
+    dir.writeFile("src.imp", source("A Juda 3 spłodził."));
+    const ProgramRun r = run(dir, "src.imp fresh/nt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir.at("fresh")));
+}
+
 TEST(Program, ALeftoverScratchFolderIsNamed) {
     ScratchDir dir;
     oldText(dir);
