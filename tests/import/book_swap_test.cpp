@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/break_flag.h"
 #include "tests/support/dos_error_print.h"
 #include "tests/support/memory_file_system.h"
@@ -48,6 +50,38 @@ TEST(BookSwap, AFreshDirectoryGetsTheResultFolders) {
     EXPECT_EQ(fs.listing(), (std::vector<std::string>{"d slownik", "d slownik\\dat", "d slownik\\wrs", "f Marek.txt",
                                                       "f Mateusz.txt"}));
     EXPECT_TRUE(report.empty());
+}
+
+// The new files reach the disk before the first rename, and the renames
+// before the swap is done.
+TEST(BookSwap, FilesAreSyncedBeforeTheRenamesAndTheFolderAfterThem) {
+    MemoryFileSystem fs;
+    addOldText(fs);
+    std::vector<std::string> trail;
+    fs.onChange([&](std::string_view what, const std::string& path) {
+        trail.push_back(std::string(what) + " " + path);
+        return DosError::None;
+    });
+    std::vector<std::string> report;
+    replaceBooks(fs, twoBooks(), report);
+    auto at = [&](const std::string& step) {
+        return std::find(trail.begin(), trail.end(), step) - trail.begin();
+    };
+    const auto firstRename = std::find_if(trail.begin(), trail.end(), [](const std::string& s) {
+                                 return s.rfind("rename", 0) == 0;
+                             }) - trail.begin();
+    const auto lastRename = trail.rend() - std::find_if(trail.rbegin(), trail.rend(), [](const std::string& s) {
+                                               return s.rfind("rename", 0) == 0;
+                                           }) - 1;
+    for (const std::string name : {"Mateusz.txt", "Marek.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(newFolder) + "\\" + name;
+        EXPECT_LT(at("write " + path), at("sync " + path));
+        EXPECT_LT(at("sync " + path), firstRename);
+    }
+    EXPECT_LT(at("sync " + std::string(newFolder)), firstRename);
+    EXPECT_GT(at("sync "), lastRename);
+    EXPECT_LT(at("sync "), static_cast<std::ptrdiff_t>(trail.size()));
 }
 
 // Every change the swap makes fails in turn: up to the renames, and in
