@@ -31,7 +31,9 @@ BookMatch Importer::resolve(const std::string& name, const SourcePlace& place) {
     }
     if (lastMatch_.kind == BookMatch::Unknown)
         refuse(place, name.empty() ? "a verse without a book"
-                                   : "the book '" + name + "' is not a book of the Bible this program knows");
+                                   : "the book '" + name + "' is not a book of the Bible this program knows "
+                                     "(it knows the names of OSIS, such as Matt, of USFM, such as MAT, of SWORD, "
+                                     "such as Matthew, and the numbers 1 to 99)");
     return lastMatch_;
 }
 

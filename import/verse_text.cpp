@@ -137,7 +137,8 @@ void VerseText::append(char32_t c, const SourcePlace& place, std::string& out) {
     }
     std::string shown;
     appendUtf8(shown, c);
-    refuse(place, codePointName(c) + " (" + shown + ") is not in code page 852");
+    refuse(place, codePointName(c) + " (" + shown + ") is not in code page 852, which the book files are in: "
+                                                     "replace it in the source");
 }
 
 void VerseText::replace(char32_t c, std::string_view to, const SourcePlace& place, std::string& out) {
