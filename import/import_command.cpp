@@ -198,28 +198,33 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
 
 void printImportHelp(std::FILE* out) {
     std::fprintf(out,
-                 "Usage: %s [--format imp|csv|osis|usfm] [--numbering 66|73] [--force] [--strict] SOURCE [DIR]\n"
+                 "Usage: %s [--format imp|csv|osis|usfm] [--numbering 66|73]\n"
+                 "                       [--force] [--strict] SOURCE [DIR]\n"
                  "       %s --check [DIR | FILE]\n"
                  "       %s --help | --version\n\n",
                  program, program, program);
     std::fputs(
-        "Makes the 27 book files of the New Testament (Mateusz.txt ... Obj.txt) that ntsearch\n"
-        "and ntsearch-short search, from a Bible text in one of the usual forms: imp (mod2imp's\n"
-        "export of a SWORD module), CSV, OSIS XML or USFM. SOURCE is a file, - for standard\n"
-        "input, or a folder of USFM files; DIR is where the book files go (the current folder\n"
-        "by default), made with slownik/dat and slownik/wrs when missing. The books outside the\n"
-        "New Testament are skipped. Nothing is written unless the whole text is good.\n\n"
+        "Makes the 27 book files of the New Testament (Mateusz.txt ... Obj.txt) that\n"
+        "ntsearch and ntsearch-short search, from a Bible text in one of the usual\n"
+        "forms: imp (mod2imp's export of a SWORD module), CSV, OSIS XML or USFM.\n"
+        "SOURCE is a file, - for standard input, or a folder of USFM files; DIR is\n"
+        "where the book files go (the current folder by default), made with\n"
+        "slownik/dat and slownik/wrs when missing. The books outside the New\n"
+        "Testament are skipped. Nothing is written unless the whole text is good.\n\n"
         "  --format FORM   read SOURCE as this form (else told from its content)\n"
         "  --numbering N   books given by number count Matthew as 40 (66) or 47 (73)\n"
         "  --force         replace the book files DIR holds (all 27: one text a folder)\n"
-        "  --strict        refuse typographic quotes, dashes and ellipses, not replace them\n"
-        "  --check         list every fault of the book files in DIR, or of one FILE, that\n"
-        "                  the programs would misread, and the warnings\n\n"
+        "  --strict        refuse typographic quotes, dashes and the ellipsis\n"
+        "                  instead of replacing them\n"
+        "  --check         list every fault of the book files in DIR, or of one FILE,\n"
+        "                  that the programs would misread, and the warnings\n\n"
         "  Example: mod2imp PolGdanska | ntsearch-import - ~/nt\n\n"
-        "The report (form, books and verses written, books skipped, replacements, gaps) goes\n"
-        "to standard error; a message names its place as FILE:LINE: BOOK CHAPTER,VERSE.\n\n"
-        "Exit status: 0 written (or --check found no fault); 1 refused or failed, DIR as it\n"
-        "was (or --check found faults); 2 a wrong argument; 130 Ctrl+C; 143 SIGTERM or SIGHUP.\n",
+        "The report (form, books and verses written, books skipped, replacements,\n"
+        "gaps) goes to standard error; a message names its place as\n"
+        "FILE:LINE: BOOK CHAPTER,VERSE.\n\n"
+        "Exit status: 0 written (or --check found no fault); 1 refused or failed,\n"
+        "DIR as it was (or --check found faults); 2 a wrong argument; 130 Ctrl+C;\n"
+        "143 SIGTERM or SIGHUP.\n",
         out);
 }
 

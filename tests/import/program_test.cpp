@@ -160,7 +160,7 @@ TEST(Program, UsageHelpAndVersion) {
         const char* err;
     };
     const Case cases[] = {
-        {"--help", 0, "Usage: ntsearch-import [--format imp|csv|osis|usfm]", ""},
+        {"--help", 0, "Usage: ntsearch-import [--format imp|csv|osis|usfm] [--numbering 66|73]", ""},
         {"--version", 0, "ntsearch-import ", ""},
         {"", 2, "", "no SOURCE given"},
         {"--format pdf src", 2, "", "unknown form 'pdf'"},
