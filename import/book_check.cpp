@@ -1,7 +1,6 @@
 #include "import/book_check.h"
 
 #include <algorithm>
-#include <array>
 
 #include "import/book_layout.h"
 

@@ -1,5 +1,6 @@
 #include "import/import_command.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 

@@ -25,7 +25,7 @@ struct ImportOptions {
 struct ImportedBooks {
     std::array<std::optional<std::string>, 27> files{};  // the bytes of each book present, canonical order
     std::uint64_t verses = 0;                         // verses written, the empty ones of bridges included
-    std::vector<std::string> report;                  // lines for standard error, places first
+    std::vector<std::string> report;                  // lines for standard error: counts, then places
 };
 
 class Importer : public VerseSink {
