@@ -56,7 +56,7 @@ def corpus_verses(path):
 
 def generated_verses(index):
     verses = []
-    for chapter in range(1, 31):
+    for chapter in range(1, 34):
         for verse in range(1, 26):
             n = index * 7919 + chapter * 31 + verse
             verses.append((chapter, verse, " ".join(WORDS[(n + k * 3) % len(WORDS)] for k in range(18)) + "."))

@@ -388,7 +388,8 @@ DosError DosFileSystem::listNative(std::string_view nativePath, std::vector<std:
 
 DosError DosFileSystem::makeDirectory(std::string_view dosPath) {
     if (::mkdir(asGiven(root_, dosPath).c_str(), 0777) == 0) return DosError::None;
-    return errno == EEXIST ? DosError::AccessDenied : lastError();
+    // As DOS: a name taken is access denied, a folder missing on the way a missing path.
+    return errno == EEXIST ? DosError::AccessDenied : onTheWay(lastError());
 }
 
 DosError DosFileSystem::listDirectory(std::string_view dosPath, std::vector<std::string>& names) {
@@ -396,13 +397,20 @@ DosError DosFileSystem::listDirectory(std::string_view dosPath, std::vector<std:
 }
 
 DosError DosFileSystem::rename(std::string_view from, std::string_view to) {
-    return result(::rename(asGiven(root_, from).c_str(), asGiven(root_, to).c_str()));
+    const std::string source = asGiven(root_, from);
+    if (::rename(source.c_str(), asGiven(root_, to).c_str()) == 0) return DosError::None;
+    // ENOENT is the file when it is missing, else the target's folder.
+    struct stat info{};
+    if (errno == ENOENT && ::lstat(source.c_str(), &info) == 0) return DosError::PathNotFound;
+    return errno == EEXIST || errno == ENOTEMPTY ? DosError::AccessDenied : lastError();
 }
 
 DosError DosFileSystem::removeFile(std::string_view dosPath) { return result(::unlink(asGiven(root_, dosPath).c_str())); }
 
 DosError DosFileSystem::removeDirectory(std::string_view dosPath) {
-    return result(::rmdir(asGiven(root_, dosPath).c_str()));
+    if (::rmdir(asGiven(root_, dosPath).c_str()) == 0) return DosError::None;
+    // A folder that is not empty is access denied on DOS.
+    return errno == EEXIST || errno == ENOTEMPTY ? DosError::AccessDenied : lastError();
 }
 
 DosError DosFileSystem::sync(std::string_view dosPath) {

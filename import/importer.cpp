@@ -136,12 +136,13 @@ ImportedBooks Importer::finish(const std::string& sourceFile) {
     }
 
     std::vector<std::string>& report = result.report;
-    report.push_back("written: " + std::to_string(written) + " books, " + std::to_string(result.verses) + " verses");
+    report.push_back("written: " + std::to_string(written) + (written == 1 ? " book, " : " books, ") +
+                     std::to_string(result.verses) + (result.verses == 1 ? " verse" : " verses"));
     if (!skipped_.empty()) {
         std::string list;
         for (const std::string& name : skipped_) list += (list.empty() ? "" : ", ") + name;
-        report.push_back("skipped: " + std::to_string(skipped_.size()) + " books outside the New Testament (" + list +
-                         ")");
+        report.push_back("skipped: " + std::to_string(skipped_.size()) + (skipped_.size() == 1 ? " book" : " books") +
+                         " outside the New Testament (" + list + ")");
     }
     if (!absent.empty()) report.push_back("absent from the source: " + absent);
     for (const VerseText::Replacement& r : text_.replacements())

@@ -23,7 +23,7 @@ struct ImportOptions {
 
 // The book files of a finished import and what the report tells of it.
 struct ImportedBooks {
-    std::array<std::optional<std::string>, 27> files;  // the bytes of each book present, canonical order
+    std::array<std::optional<std::string>, 27> files{};  // the bytes of each book present, canonical order
     std::uint64_t verses = 0;                         // verses written, the empty ones of bridges included
     std::vector<std::string> report;                  // lines for standard error, places first
 };
