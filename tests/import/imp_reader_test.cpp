@@ -22,6 +22,8 @@ TEST(ImpReader, HandsOnVersesAndSkipsHeadings) {
          "\xEF\xBB\xBF\r\n\r\n$$$I Corinthians 13:4\r\nMi\xC5\x82o\xC5\x9B\xC4\x87\r\ncierpliwa\r\n\r\n"
          "$$$Revelation of John 22:21\r\nAmen.",
          "I Corinthians 13:4 @3 Mi\xC5\x82o\xC5\x9B\xC4\x87 cierpliwa\nRevelation of John 22:21 @7 Amen.\n"},
+        {"lone CRs and LFs end lines too", "$$$Matthew 1:1\ra\r\r$$$Matthew 1:2\nb\n\r\n$$$Matthew 1:3\rc",
+         "Matthew 1:1 @1 a\nMatthew 1:2 @4 b\nMatthew 1:3 @7 c\n"},
         {"keys without text are empty verses (a book the module lacks)",
          "$$$Genesis 1:1\n$$$Genesis 1:2\n\n$$$Matthew 1:1\nx\n",
          "Genesis 1:1 @1 \nGenesis 1:2 @2 \nMatthew 1:1 @4 x\n"},
