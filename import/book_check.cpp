@@ -89,7 +89,8 @@ std::vector<CheckFinding> checkBook(std::string_view bytes, const std::string& f
     }
 
     bool lineEndFault = false;
-    std::uint32_t chapter = 0, verse = 0;
+    std::uint32_t chapter = 0;
+    std::uint64_t verse = 0;
     std::uint64_t line = 0;
     std::size_t at = 0;
     while (at < bytes.size()) {
@@ -138,8 +139,10 @@ std::vector<CheckFinding> checkBook(std::string_view bytes, const std::string& f
         std::size_t digits = 0;
         while (digits < text.size() && isDigit(text[digits])) ++digits;
         if (digits > 0) {
-            std::uint32_t number = 0;
-            for (std::size_t k = 0; k < digits && k < 9; ++k) number = number * 10 + (text[k] - '0');
+            // Past 19 digits the number saturates; no verse is numbered so.
+            std::uint64_t number = 0;
+            for (std::size_t k = 0; k < digits; ++k)
+                number = number > 999'999'999'999'999'999 ? number : number * 10 + static_cast<unsigned>(text[k] - '0');
             if (number <= verse)
                 fault(line, "verse " + std::to_string(number) + " after verse " + std::to_string(verse));
             else if (number > verse + 1)

@@ -10,6 +10,7 @@ namespace {
 
 // A bridge longer than any chapter is a broken reference, not a verse.
 constexpr std::uint32_t longestBridge = 200;
+constexpr std::uint32_t maxChapter = 99;
 
 [[noreturn]] void refuse(const SourcePlace& place, std::string message) { throw ImportRefused{place, std::move(message)}; }
 
@@ -66,6 +67,10 @@ void Importer::verse(VerseRecord&& record) {
 void Importer::checkOrder(Book& book, const SourcePlace& place) {
     const std::uint32_t chapter = place.chapter, verse = place.verse;
     if (chapter == 0) refuse(place, "a verse without a chapter (chapter 0)");
+    // The editions read one or two digits after a chapter heading.
+    if (chapter > maxChapter)
+        refuse(place, "chapter " + std::to_string(chapter) + ": a book file holds at most " +
+                          std::to_string(maxChapter) + " chapters");
     if (verse == 0) refuse(place, "a verse numbered 0");
     if (chapter == book.chapter) {
         if (verse == book.verse) refuse(place, "verse " + std::to_string(verse) + " comes twice");

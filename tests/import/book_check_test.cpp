@@ -15,6 +15,12 @@ TEST(BookCheck, AGoodFileHasNoFinding) {
     EXPECT_TRUE(checkBook(good, "Judy.txt").empty());
     // Without the end mark, as some files of the real text are.
     EXPECT_TRUE(checkBook(good.substr(0, good.size() - 1), "Judy.txt").empty());
+    // Verse numbers of any length follow one another: only the first, far
+    // above verse 0, is a gap.
+    const auto found = checkBook("T\r\n\r\n" + heading1 + "9999999999 a\r\n10000000000 b\r\n", "Judy.txt");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].line, 4u);
+    EXPECT_TRUE(found[0].warning);
 }
 
 TEST(BookCheck, EachFaultIsFoundAtItsLine) {

@@ -59,10 +59,11 @@ TEST(BookSwap, AFailureAtAnyStepLeavesTheDirectoryAsItWas) {
             MemoryFileSystem fs;
             if (!fresh) addOldText(fs);
             const std::vector<std::string> before = fs.listing();
-            std::vector<std::string> trail;
+            std::vector<std::string> trail, paths;
             int change = 0;
             fs.onChange([&](std::string_view what, const std::string& path) {
                 trail.push_back(std::string(what) + " " + path);
+                paths.push_back(fs.nativePath(path));
                 // Taking back a step is not a step that fails.
                 return ++change == failAt ? DosError::GeneralFailure : DosError::None;
             });
@@ -72,6 +73,8 @@ TEST(BookSwap, AFailureAtAnyStepLeavesTheDirectoryAsItWas) {
             } catch (const DosFailure& failure) {
                 SCOPED_TRACE((fresh ? "fresh, " : "old text, ") + trail[failAt - 1]);
                 EXPECT_EQ(failure.error, DosError::GeneralFailure);
+                // The message names the file the step was made on.
+                EXPECT_NE(failure.place.find(paths[failAt - 1]), std::string::npos) << failure.place;
                 EXPECT_EQ(fs.listing(), before);
                 EXPECT_EQ(fs.file("Mateusz.txt"), fresh ? std::nullopt : std::optional<std::string>("old Mateusz"));
                 ++steps;

@@ -76,6 +76,11 @@ TEST(Importer, OrderFaultsRefuseWithThePlace) {
         {"a chapter missing", {{"Mark", 1, 1, "a"}, {"Mark", 3, 1, "b"}}, "src.imp:2: Marek 3,1: ", "chapter 2 is missing"},
         {"no chapter 1", {{"Mark", 2, 1, "a"}}, "src.imp:1: Marek 2,1: ", "chapter 1 is missing"},
         {"verse 0", {{"Mark", 1, 0, "a"}}, "src.imp:1: Marek 1: ", "numbered 0"},
+        {"chapter 100", [] {
+             std::vector<Verse> v;
+             for (std::uint32_t c = 1; c <= 100; ++c) v.push_back({"Mark", c, 1, "a"});
+             return v;
+         }(), "src.imp:100: Marek 100,1: ", "at most 99 chapters"},
         {"an unknown book", {{"Mark", 1, 1, "a"}, {"Hezekiah", 1, 1, "b"}}, "src.imp:2: Hezekiah 1,1: ", "'Hezekiah' is not"},
         {"a word too long", {{"Mark", 1, 1, "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij"}},
          "src.imp:1: Marek 1,1: ", "longer than 68"},
