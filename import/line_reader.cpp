@@ -1,6 +1,7 @@
 #include "import/line_reader.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "import/text_pieces.h"
 

@@ -11,10 +11,6 @@
 
 #include "files/byte_stream.h"
 
-// The most a verse, a line or an entry of a source may hold: a source whose
-// lines or verses are longer is no Bible text, and this bounds the memory.
-constexpr std::size_t maxVerseBytes = 1 << 20;
-
 class LineReader {
 public:
     // file names the source in places; the source must outlive the reader.

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "import/line_reader.h"
 #include "import/readers.h"
 #include "import/text_pieces.h"
 

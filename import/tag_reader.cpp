@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "common/code_page.h"
@@ -140,6 +141,31 @@ std::size_t tagEnd(std::string_view text) {
     return std::string_view::npos;
 }
 
+struct Tag {
+    std::size_t length = 0;  // its bytes, '<' to '>'
+    std::string_view name;   // without a namespace prefix; empty for a comment or a declaration
+    bool closing = false;    // </name>
+    bool empty = false;      // <name/>
+};
+
+// The tag at text[0] == '<'; none when the '<' opens no tag and is text.
+std::optional<Tag> tagAt(std::string_view text) {
+    Tag tag;
+    tag.closing = text.size() > 1 && text[1] == '/';
+    std::size_t nameAt = tag.closing ? 2 : 1;
+    bool declaration = text.size() > 1 && (text[1] == '!' || text[1] == '?');
+    if (!declaration && (nameAt >= text.size() || !isNameStart(text[nameAt]))) return std::nullopt;
+    tag.length = tagEnd(text);
+    if (tag.length == std::string_view::npos) return std::nullopt;
+    if (declaration) return tag;
+    std::size_t nameEnd = nameAt;
+    while (nameEnd < tag.length && isNameChar(text[nameEnd])) ++nameEnd;
+    tag.name = text.substr(nameAt, nameEnd - nameAt);
+    if (std::size_t colon = tag.name.rfind(':'); colon != std::string_view::npos) tag.name.remove_prefix(colon + 1);
+    tag.empty = text[tag.length - 2] == '/';
+    return tag;
+}
+
 }  // namespace
 
 std::string TagReader::plainText(std::string_view marked, const SourcePlace& place, VerseSink& sink) {
@@ -149,29 +175,19 @@ std::string TagReader::plainText(std::string_view marked, const SourcePlace& pla
     while (i < marked.size()) {
         char c = marked[i];
         if (c == '<') {
-            std::string_view rest = marked.substr(i);
-            bool closing = rest.size() > 1 && rest[1] == '/';
-            std::size_t nameAt = closing ? 2 : 1;
-            bool special = rest.size() > 1 && (rest[1] == '!' || rest[1] == '?');
-            std::size_t end = (special || (nameAt < rest.size() && isNameStart(rest[nameAt]))) ? tagEnd(rest)
-                                                                                                : std::string_view::npos;
-            if (end != std::string_view::npos) {
-                i += end;
-                if (special) continue;
-                std::size_t nameEnd = nameAt;
-                while (nameEnd < end && isNameChar(rest[nameEnd])) ++nameEnd;
-                std::string_view name = rest.substr(nameAt, nameEnd - nameAt);
-                if (std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-                bool empty = rest[end - 2] == '/';
-                TagKind kind = kindOf(name);
-                if (kind == TagKind::Drop && !closing && !empty) {
+            if (std::optional<Tag> tag = tagAt(marked.substr(i))) {
+                i += tag->length;
+                if (tag->name.empty()) continue;
+                TagKind kind = kindOf(tag->name);
+                if (kind == TagKind::Drop && !tag->closing && !tag->empty) {
                     ++dropDepth;
-                } else if ((kind == TagKind::Drop && closing) || kind == TagKind::GbfDropEnd) {
+                } else if ((kind == TagKind::Drop && tag->closing) || kind == TagKind::GbfDropEnd) {
                     if (dropDepth > 0) --dropDepth;
                 } else if (dropDepth == 0) {
                     if (kind == TagKind::Space) out += ' ';
-                    if (kind == TagKind::Unknown && !name.empty() && reported_.insert(std::string(name)).second)
-                        sink.notice(place, "tag <" + std::string(name) + "> is none of OSIS, ThML or GBF: dropped, its text kept");
+                    if (kind == TagKind::Unknown && reported_.insert(std::string(tag->name)).second)
+                        sink.notice(place, "tag <" + std::string(tag->name) +
+                                               "> is none of OSIS, ThML or GBF: dropped, its text kept");
                 }
                 continue;
             }

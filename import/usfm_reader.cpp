@@ -67,7 +67,7 @@ public:
                 continue;
             }
             ++i;
-            if (dropSpan_.size() || dropParagraph_ || attribute_) continue;
+            if (!dropSpan_.empty() || dropParagraph_ || attribute_) continue;
             if (book_.empty() && !isSpace(c)) refuse("the file does not begin with \\id: not USFM");
             if (c == '|' && openCharacters_ > 0) {
                 attribute_ = true;  // \w word|strong="G2424"\w*: up to the closing marker
@@ -79,7 +79,7 @@ public:
                 add(c);
             }
         }
-        if (!dropSpan_.size() && !dropParagraph_) add(' ');
+        if (dropSpan_.empty() && !dropParagraph_) add(' ');  // a line end
     }
 
     void end() { finishVerse(); }
@@ -110,11 +110,10 @@ private:
         if (text[at] == '+') ++at;
         std::size_t start = at;
         while (at < text.size() && isNameChar(text[at])) ++at;
-        std::string_view full = text.substr(start, at - start);
+        std::string_view name = text.substr(start, at - start);
         bool closing = at < text.size() && text[at] == '*';
         if (closing) ++at;
         else if (at < text.size() && isSpace(text[at])) ++at;
-        std::string_view name = full;
         while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
         attribute_ = false;
         Marker kind = kindOf(name);
@@ -173,8 +172,8 @@ private:
             return at;
         case Marker::Unknown:
             ++openCharacters_;
-            if (reported_.insert(std::string(full)).second)
-                sink_.notice(verse_.place, "marker \\" + std::string(full) + " unknown: dropped, its text kept");
+            if (reported_.insert(std::string(name)).second)
+                sink_.notice(verse_.place, "marker \\" + std::string(name) + " unknown: dropped, its text kept");
             return at;
         }
         return at;

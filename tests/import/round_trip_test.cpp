@@ -58,8 +58,7 @@ TEST(RoundTrip, EachFormReadBackHoldsTheCorpusWords) {
         SCOPED_TRACE(f.name);
         CollectingSink sink;
         for (const auto& [file, bytes] : written(f.name, *books)) {
-            EXPECT_EQ(recogniseForm(std::string_view(bytes).substr(0, 4096)).value_or(SourceForm::Csv),
-                      *formFromName(f.name));
+            EXPECT_EQ(recogniseForm(std::string_view(bytes).substr(0, 4096)), formFromName(f.name)) << file;
             MemorySource source(bytes);
             try {
                 f.reader(source, file, sink);

@@ -39,7 +39,7 @@ TEST(UsfmReader, HandsOnVersesWithTheirMarkupRemoved) {
          "MAT 1:1 @3 a\nMAT 1:2 @4 b\n"},
         {"a bridge", "\\id ACT\n\\c 19\n\\v 40 a\n\\v 41-42 b\n", "ACT 19:40 @3 a\nACT 19:41-42 @4 b\n"},
         {"unknown markers named once, their text kept",
-         "\\id MAT\n\\c 1\n\\v 1 \\zz a\\zz* \\zz b\\zz*\n\\v 2 \\yy c\n",
+         "\\id MAT\n\\c 1\n\\v 1 \\zz a\\zz* \\zz1 b\\zz1*\n\\v 2 \\yy c\n",
          "notice @3: marker \\zz unknown: dropped, its text kept\nMAT 1:1 @3 a b\n"
          "notice @4: marker \\yy unknown: dropped, its text kept\nMAT 1:2 @4 c\n"},
         {"a byte order mark and CR LF", "\xEF\xBB\xBF\\id JHN\r\n\\c 3\r\n\\v 16 Albowiem\r\n",
