@@ -1,10 +1,17 @@
 #include "console/break_signals.h"
 
+#include <atomic>
+
 #include "common/break_flag.h"
 
 namespace {
 
-extern "C" void onBreakSignal(int) { breakflag::raise(); }
+std::atomic<int> lastSignal{0};
+
+extern "C" void onBreakSignal(int signal) {
+    lastSignal.store(signal, std::memory_order_relaxed);
+    breakflag::raise();
+}
 
 }  // namespace
 
@@ -31,3 +38,5 @@ sigset_t BreakSignals::signalSet() {
     for (int s : signals_) sigaddset(&set, s);
     return set;
 }
+
+int BreakSignals::received() { return lastSignal.load(std::memory_order_relaxed); }

@@ -19,6 +19,8 @@ public:
     // The break signals, for a wait that blocks them until it has begun
     // (ppoll), so that one arriving just before the wait still ends it.
     static sigset_t signalSet();
+    // The last break signal that arrived (SIGINT, SIGTERM, SIGHUP); 0 before any.
+    static int received();
 
 private:
     static constexpr std::array<int, 3> signals_{SIGINT, SIGTERM, SIGHUP};

@@ -45,11 +45,10 @@ std::string join(const std::string& directory, const std::string& name) {
     return directory + "/" + name;
 }
 
-// Calls visit(linuxName, cp852Name) for each entry of a directory whose name
-// has a code page 852 form; names that do not convert can match nothing.
+// Calls visit(linuxName) for each entry of a directory but "." and "..".
 // The failure to open or read the directory comes back.
 template <typename Visit>
-DosError forEachEntry(const std::string& directory, Visit visit) {
+DosError forEachName(const std::string& directory, Visit visit) {
     int fd = retryInterrupted([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return lastError();
     DIR* dir = ::fdopendir(fd);
@@ -67,11 +66,19 @@ DosError forEachEntry(const std::string& directory, Visit visit) {
             break;
         }
         std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (auto dosName = utf8ToCp852(name)) visit(std::string(name), *dosName);
+        if (name != "." && name != "..") visit(name);
     }
     ::closedir(dir);
     return error;
+}
+
+// Calls visit(linuxName, cp852Name) for each entry whose name has a code
+// page 852 form; names that do not convert can match nothing.
+template <typename Visit>
+DosError forEachEntry(const std::string& directory, Visit visit) {
+    return forEachName(directory, [&](std::string_view name) {
+        if (auto dosName = utf8ToCp852(name)) visit(std::string(name), *dosName);
+    });
 }
 
 // Looks up one DOS name in a Linux directory: linuxName is the entry of that
@@ -300,4 +307,105 @@ std::string DosFileSystem::resolve(std::string_view dosPath) const {
     if (resolveDirectories(root_, path, directory) == DosError::None && !isPattern(path.name))
         (void)resolveName(directory, path.name, name);
     return join(directory, name);
+}
+
+namespace {
+
+// A DOS path taken as given: its separators become '/', its bytes UTF-8.
+std::string asGiven(const std::string& root, std::string_view dosPath) {
+    std::string path = cp852ToUtf8(dosPath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path.empty() ? root : join(root, path);
+}
+
+DosError result(int status) { return status == 0 ? DosError::None : lastError(); }
+
+DosError listNames(const std::string& directory, std::vector<std::string>& names, bool toCp852) {
+    names.clear();
+    DosError error = forEachName(directory, [&](std::string_view name) {
+        if (!toCp852) {
+            names.emplace_back(name);
+        } else if (auto dosName = utf8ToCp852(name)) {
+            names.push_back(*dosName);
+        }
+    });
+    std::sort(names.begin(), names.end());
+    return error;
+}
+
+}  // namespace
+
+std::string DosFileSystem::nativePath(std::string_view dosPath) { return asGiven(root_, dosPath); }
+
+DosError DosFileSystem::openNative(std::string_view nativePath, std::unique_ptr<ByteSource>& source) {
+    const std::string path(nativePath);
+    int fd = retryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) return lastError();
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        DosError error = S_ISDIR(info.st_mode) ? DosError::AccessDenied : lastError();
+        ::close(fd);
+        return error;
+    }
+    source = std::make_unique<FileSource>(fd);
+    return DosError::None;
+}
+
+DosError DosFileSystem::listNative(std::string_view nativePath, std::vector<std::string>& names) {
+    return listNames(std::string(nativePath), names, false);
+}
+
+DosError DosFileSystem::makeDirectory(std::string_view dosPath) {
+    if (::mkdir(asGiven(root_, dosPath).c_str(), 0777) == 0) return DosError::None;
+    // As DOS: a name taken is access denied, a folder missing on the way a missing path.
+    return errno == EEXIST ? DosError::AccessDenied : onTheWay(lastError());
+}
+
+DosError DosFileSystem::listDirectory(std::string_view dosPath, std::vector<std::string>& names) {
+    return listNames(asGiven(root_, dosPath), names, true);
+}
+
+DosError DosFileSystem::rename(std::string_view from, std::string_view to) {
+    const std::string source = asGiven(root_, from);
+    if (::rename(source.c_str(), asGiven(root_, to).c_str()) == 0) return DosError::None;
+    // ENOENT is the file when it is missing, else the target's folder.
+    struct stat info{};
+    if (errno == ENOENT && ::lstat(source.c_str(), &info) == 0) return DosError::PathNotFound;
+    return errno == EEXIST || errno == ENOTEMPTY ? DosError::AccessDenied : lastError();
+}
+
+DosError DosFileSystem::removeFile(std::string_view dosPath) { return result(::unlink(asGiven(root_, dosPath).c_str())); }
+
+DosError DosFileSystem::removeDirectory(std::string_view dosPath) {
+    if (::rmdir(asGiven(root_, dosPath).c_str()) == 0) return DosError::None;
+    // A folder that is not empty is access denied on DOS.
+    return errno == EEXIST || errno == ENOTEMPTY ? DosError::AccessDenied : lastError();
+}
+
+DosError DosFileSystem::sync(std::string_view dosPath) {
+    // Not cut short by a pending break: the importer syncs once its renames
+    // are done, and a break waits for them.
+    int fd = ::open(asGiven(root_, dosPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    int status;
+    do status = ::fsync(fd);
+    while (status != 0 && errno == EINTR);
+    DosError error = status == 0 ? DosError::None : lastError();
+    DosError closed = closeDescriptor(fd);
+    return error != DosError::None ? error : closed;
+}
+
+DosError DosFileSystem::makeRoot() {
+    // Each directory on the way, as mkdir -p does.
+    std::string path;
+    std::size_t at = 0;
+    while (at != std::string::npos) {
+        at = root_.find('/', at + 1);
+        path = root_.substr(0, at);
+        if (path.empty() || ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) continue;
+        return lastError();
+    }
+    struct stat info{};
+    if (::stat(root_.c_str(), &info) != 0) return lastError();
+    return S_ISDIR(info.st_mode) ? DosError::None : DosError::PathNotFound;
 }

@@ -28,6 +28,19 @@ public:
     DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
     DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
 
+    std::string nativePath(std::string_view dosPath) override;
+    DosError openNative(std::string_view nativePath, std::unique_ptr<ByteSource>& source) override;
+    DosError listNative(std::string_view nativePath, std::vector<std::string>& names) override;
+    DosError makeDirectory(std::string_view dosPath) override;
+    DosError listDirectory(std::string_view dosPath, std::vector<std::string>& names) override;
+    DosError rename(std::string_view from, std::string_view to) override;
+    DosError removeFile(std::string_view dosPath) override;
+    DosError removeDirectory(std::string_view dosPath) override;
+    DosError sync(std::string_view dosPath) override;
+
+    // Makes the root directory, and the directories above it, when missing.
+    DosError makeRoot();
+
     // The Linux path a DOS path resolves to: an existing entry where one
     // matches, else the name as given (also for every component past one
     // that cannot be resolved). For messages and tests.

@@ -1,6 +1,7 @@
 #pragma once
-// The DOS file services the program uses: the find-first existence test and
-// the three ways of opening a file. Paths are DOS paths in code page 852
+// The DOS file services the programs use: the find-first existence test,
+// the three ways of opening a file, and the folder operations the importer
+// puts its files in place with. Paths are DOS paths in code page 852
 // bytes, relative to the data directory. Every failure comes back as its DOS
 // error number; nothing here stops the program.
 //
@@ -9,7 +10,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/dos_error.h"
 #include "files/byte_stream.h"
@@ -24,6 +27,30 @@ public:
     // (see meansMissing); any other error is a failure of the search itself
     // (too many open files, access denied on a directory, an I/O error).
     virtual DosError findFile(std::string_view dosPath) = 0;
+
+    // What writing a set of files at once needs (the importer): it writes
+    // them into a scratch folder, syncs them and renames them into place.
+    // The DOS paths here are taken as given, without the look-up up to
+    // case; "" is the data directory itself.
+
+    // The file system's own path of a DOS path, for messages.
+    virtual std::string nativePath(std::string_view dosPath) = 0;
+    // Opens for reading a file named by the file system's own path (absolute
+    // or relative to the current directory): a source the user names.
+    virtual DosError openNative(std::string_view nativePath, std::unique_ptr<ByteSource>& source) = 0;
+    // The names in a folder named by the file system's own path, UTF-8, sorted.
+    virtual DosError listNative(std::string_view nativePath, std::vector<std::string>& names) = 0;
+    // Makes one folder; AccessDenied when something of that name exists.
+    virtual DosError makeDirectory(std::string_view dosPath) = 0;
+    // The names of the entries (files and folders) of a folder, sorted.
+    virtual DosError listDirectory(std::string_view dosPath, std::vector<std::string>& names) = 0;
+    // Renames a file or folder; an existing file at to is replaced.
+    virtual DosError rename(std::string_view from, std::string_view to) = 0;
+    virtual DosError removeFile(std::string_view dosPath) = 0;
+    // Removes an empty folder.
+    virtual DosError removeDirectory(std::string_view dosPath) = 0;
+    // Makes a file's bytes, or a folder's entries, durable before it returns.
+    virtual DosError sync(std::string_view dosPath) = 0;
 
     // Opens an existing file for reading.
     virtual DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) = 0;

@@ -2,7 +2,10 @@
 // The readers of the Bible forms. Each reads its source as a stream (memory
 // stays bounded however large it is), hands every verse to the sink in the
 // source's order, and throws ImportRefused with the place when the source is
-// not of its form or is broken; a failed read throws DosFailure.
+// not of its form or is broken; a failed read throws DosFailure. A verse
+// (or a line, or an entry) over 1 MiB refuses: no Bible holds one. The
+// text handed on has the form's line ends and tabs as spaces; a bridge is
+// one record, its lastVerse above its verse; a heading is no record.
 
 #include <optional>
 #include <string>
@@ -23,7 +26,8 @@ std::optional<SourceForm> formFromName(std::string_view name);
 std::optional<SourceForm> recogniseForm(std::string_view head);
 
 // file: the source's name for places. A USFM folder is read one file at a
-// time, each a book, by readUsfm.
+// time, each a book, by readUsfm (a file that holds several books, each
+// after its own \id, is read too).
 void readImp(ByteSource& source, const std::string& file, VerseSink& sink);
 void readCsv(ByteSource& source, const std::string& file, VerseSink& sink);
 void readOsis(ByteSource& source, const std::string& file, VerseSink& sink);

@@ -10,7 +10,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
 endif()
 set(manDir "${PREFIX}/share/man/man1")
-foreach(file bin/ntsearch bin/ntsearch-short share/man/man1/ntsearch.1 share/man/man1/ntsearch-short.1
+foreach(file bin/ntsearch bin/ntsearch-short bin/ntsearch-import share/man/man1/ntsearch.1
+             share/man/man1/ntsearch-short.1 share/man/man1/ntsearch-import.1
              share/doc/ntsearch/README.md)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}\n${output}")

@@ -60,10 +60,14 @@ private:
     std::size_t pos_ = 0;
 };
 
+using ChangeHook = MemoryFileSystem::ChangeHook;
+
 class MemorySink : public ByteSink {
 public:
-    MemorySink(std::mutex& lock, Entry& entry, const Faults* faults, bool appending)
-        : lock_(lock), entry_(entry), faults_(faults), cutPending_(appending) {}
+    MemorySink(std::mutex& lock, Entry& entry, const Faults* faults, bool appending,
+               std::shared_ptr<ChangeHook> hook, std::string path)
+        : lock_(lock), entry_(entry), hook_(std::move(hook)), path_(std::move(path)), faults_(faults),
+          cutPending_(appending) {}
 
     DosError begin() override {
         std::lock_guard hold(lock_);
@@ -78,6 +82,8 @@ public:
     DosError write(const std::uint8_t* bytes, std::size_t size) override {
         std::lock_guard hold(lock_);
         if (faults_ && faults_->writeAt == ++entry_.writes) return faults_->writeError;
+        if (*hook_)
+            if (DosError error = (*hook_)("write", path_); error != DosError::None) return error;
         entry_.bytes.append(reinterpret_cast<const char*>(bytes), size);
         return DosError::None;
     }
@@ -86,6 +92,8 @@ public:
 private:
     std::mutex& lock_;
     Entry& entry_;
+    std::shared_ptr<ChangeHook> hook_;
+    std::string path_;
     const Faults* faults_;
     bool cutPending_;
 };
@@ -182,9 +190,10 @@ DosError MemoryFileSystem::create(std::string_view dosPath, std::unique_ptr<Byte
     std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (DosError error = openCheck(path); error != DosError::None) return error;
+    if (DosError error = changeFault("create", path); error != DosError::None) return error;
     Entry& entry = files_[path];
     entry.bytes.clear();
-    sink = std::make_unique<MemorySink>(*lock_, entry, faultsOf(path), false);
+    sink = std::make_unique<MemorySink>(*lock_, entry, faultsOf(path), false, changeHook_, path);
     return DosError::None;
 }
 
@@ -193,6 +202,115 @@ DosError MemoryFileSystem::openAppend(std::string_view dosPath, std::unique_ptr<
     const std::string path = normal(dosPath);
     Entry* entry = nullptr;
     if (DosError error = openExisting(path, entry); error != DosError::None) return error;
-    sink = std::make_unique<MemorySink>(*lock_, *entry, faultsOf(path), true);
+    sink = std::make_unique<MemorySink>(*lock_, *entry, faultsOf(path), true, changeHook_, path);
     return DosError::None;
+}
+
+void MemoryFileSystem::onChange(ChangeHook hook) { *changeHook_ = std::move(hook); }
+
+DosError MemoryFileSystem::changeFault(std::string_view change, const std::string& path) const {
+    return *changeHook_ ? (*changeHook_)(change, path) : DosError::None;
+}
+
+std::vector<std::string> MemoryFileSystem::listing() const {
+    std::lock_guard hold(*lock_);
+    std::vector<std::string> all;
+    for (const std::string& d : directories_)
+        if (!d.empty()) all.push_back("d " + d);
+    for (const auto& [path, entry] : files_) all.push_back("f " + path);
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+std::string MemoryFileSystem::nativePath(std::string_view dosPath) {
+    std::string path(dosPath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+DosError MemoryFileSystem::openNative(std::string_view nativePath, std::unique_ptr<ByteSource>& source) {
+    return openRead(nativePath, source);
+}
+
+DosError MemoryFileSystem::listNative(std::string_view nativePath, std::vector<std::string>& names) {
+    return listDirectory(nativePath, names);
+}
+
+DosError MemoryFileSystem::makeDirectory(std::string_view dosPath) {
+    std::lock_guard hold(*lock_);
+    const std::string path = normal(dosPath);
+    if (!directories_.count(directoryOf(path))) return DosError::PathNotFound;
+    if (directories_.count(path) || files_.count(path)) return DosError::AccessDenied;
+    if (DosError error = changeFault("mkdir", path); error != DosError::None) return error;
+    directories_.insert(path);
+    return DosError::None;
+}
+
+DosError MemoryFileSystem::listDirectory(std::string_view dosPath, std::vector<std::string>& names) {
+    std::lock_guard hold(*lock_);
+    const std::string path = normal(dosPath);
+    names.clear();
+    if (!directories_.count(path)) return DosError::PathNotFound;
+    for (const std::string& d : directories_)
+        if (!d.empty() && d != path && directoryOf(d) == path) names.push_back(nameOf(d));
+    for (const auto& [filePath, entry] : files_)
+        if (directoryOf(filePath) == path) names.push_back(nameOf(filePath));
+    std::sort(names.begin(), names.end());
+    return DosError::None;
+}
+
+DosError MemoryFileSystem::rename(std::string_view from, std::string_view to) {
+    std::lock_guard hold(*lock_);
+    const std::string source = normal(from), target = normal(to);
+    if (!directories_.count(directoryOf(target))) return DosError::PathNotFound;
+    const bool isFile = files_.count(source) != 0;
+    if (!isFile && (source.empty() || !directories_.count(source))) return DosError::FileNotFound;
+    if (directories_.count(target)) return DosError::AccessDenied;
+    if (!isFile && files_.count(target)) return DosError::AccessDenied;
+    if (DosError error = changeFault("rename", source); error != DosError::None) return error;
+    if (isFile) {
+        files_[target] = std::move(files_[source]);
+        files_.erase(source);
+        return DosError::None;
+    }
+    // A folder takes everything below it along.
+    const std::string prefix = source + "\\";
+    std::set<std::string> directories;
+    for (const std::string& d : directories_)
+        directories.insert(d == source ? target : d.rfind(prefix, 0) == 0 ? target + d.substr(source.size()) : d);
+    directories_ = std::move(directories);
+    std::map<std::string, Entry> files;
+    for (auto& [path, entry] : files_)
+        files[path.rfind(prefix, 0) == 0 ? target + path.substr(source.size()) : path] = std::move(entry);
+    files_ = std::move(files);
+    return DosError::None;
+}
+
+DosError MemoryFileSystem::removeFile(std::string_view dosPath) {
+    std::lock_guard hold(*lock_);
+    const std::string path = normal(dosPath);
+    if (!files_.count(path)) return directories_.count(path) ? DosError::AccessDenied : DosError::FileNotFound;
+    if (DosError error = changeFault("remove", path); error != DosError::None) return error;
+    files_.erase(path);
+    return DosError::None;
+}
+
+DosError MemoryFileSystem::removeDirectory(std::string_view dosPath) {
+    std::lock_guard hold(*lock_);
+    const std::string path = normal(dosPath);
+    if (path.empty() || !directories_.count(path)) return DosError::PathNotFound;
+    for (const std::string& d : directories_)
+        if (d != path && directoryOf(d) == path) return DosError::AccessDenied;
+    for (const auto& [filePath, entry] : files_)
+        if (directoryOf(filePath) == path) return DosError::AccessDenied;
+    if (DosError error = changeFault("rmdir", path); error != DosError::None) return error;
+    directories_.erase(path);
+    return DosError::None;
+}
+
+DosError MemoryFileSystem::sync(std::string_view dosPath) {
+    std::lock_guard hold(*lock_);
+    const std::string path = normal(dosPath);
+    if (!files_.count(path) && !directories_.count(path)) return DosError::FileNotFound;
+    return changeFault("sync", path);
 }

@@ -10,6 +10,7 @@
 // services and of their sources and sinks, holds one lock.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/file_services.h"
 
@@ -41,10 +43,31 @@ public:
     void failWrite(std::string_view dosPath, std::size_t nth, DosError error);
     void failClose(std::string_view dosPath, DosError error);
 
+    // Called before each change made through the services (a create, a
+    // write, a folder made, a rename, a removal, a sync) with its name
+    // ("create", "write", "mkdir", "rename", "remove", "rmdir", "sync") and
+    // path; an answer other than None makes that change fail with it and
+    // leaves everything as it was. For a fault at each step of a sequence.
+    using ChangeHook = std::function<DosError(std::string_view change, const std::string& path)>;
+    void onChange(ChangeHook hook);
+    // Every directory and file, "d " or "f " before its path, sorted: the
+    // whole state, for "nothing changed" checks.
+    std::vector<std::string> listing() const;
+
     DosError findFile(std::string_view dosPath) override;
     DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
     DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
     DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
+    // Native paths are the DOS paths with '/'; they name the same entries.
+    std::string nativePath(std::string_view dosPath) override;
+    DosError openNative(std::string_view nativePath, std::unique_ptr<ByteSource>& source) override;
+    DosError listNative(std::string_view nativePath, std::vector<std::string>& names) override;
+    DosError makeDirectory(std::string_view dosPath) override;
+    DosError listDirectory(std::string_view dosPath, std::vector<std::string>& names) override;
+    DosError rename(std::string_view from, std::string_view to) override;
+    DosError removeFile(std::string_view dosPath) override;
+    DosError removeDirectory(std::string_view dosPath) override;
+    DosError sync(std::string_view dosPath) override;
 
     // For the sources and sinks: one file and its faults.
     struct Entry {
@@ -65,10 +88,12 @@ private:
     // openCheck, then the file itself: FileNotFound when there is none.
     DosError openExisting(const std::string& path, Entry*& entry);
     const Faults* faultsOf(const std::string& path) const;
+    DosError changeFault(std::string_view change, const std::string& path) const;
 
     // Shared with the sources and sinks; a pointer keeps the double movable.
     std::shared_ptr<std::mutex> lock_ = std::make_shared<std::mutex>();
     std::set<std::string> directories_{""};
     std::map<std::string, Entry> files_;
     std::map<std::string, Faults> faults_;
+    std::shared_ptr<ChangeHook> changeHook_ = std::make_shared<ChangeHook>();
 };

@@ -15,14 +15,21 @@
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 
-// Serves bytes in pieces of at most the reader's block size, then the end.
-// The bytes are not copied: they must outlive the source.
+// Serves bytes in pieces of at most the reader's block size (and at most
+// piece bytes), then the end; or, from the read that would pass failAt
+// bytes on, failWith. The bytes are not copied: they must outlive the source.
 class MemorySource : public ByteSource {
 public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    explicit MemorySource(std::string_view bytes, std::size_t piece = std::string_view::npos,
+                          std::size_t failAt = std::string_view::npos, DosError failWith = DosError::GeneralFailure)
+        : bytes_(bytes), piece_(piece), failAt_(failAt), failWith_(failWith) {}
 
     DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
-        got = std::min(capacity, bytes_.size() - pos_);
+        got = std::min({capacity, piece_, bytes_.size() - pos_});
+        if (failAt_ != std::string_view::npos && pos_ + got > failAt_) {
+            got = 0;
+            return failWith_;
+        }
         std::memcpy(into, bytes_.data() + pos_, got);
         pos_ += got;
         return DosError::None;
@@ -32,6 +39,9 @@ public:
 private:
     std::string_view bytes_;
     std::size_t pos_ = 0;
+    std::size_t piece_;
+    std::size_t failAt_;
+    DosError failWith_;
 };
 
 // Appends everything written to a string the test owns, which outlives the sink.

@@ -1,0 +1,60 @@
+#pragma once
+// The property every reader's fuzz target checks: a source is either
+// refused, or it gives book files in which --check finds no fault.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz/fuzz_check.h"
+#include "import/book_check.h"
+#include "import/importer.h"
+#include "import/readers.h"
+
+namespace importfuzz {
+
+// The input served in blocks of an odd size, so that a block edge falls
+// inside lines, tags and UTF-8 sequences.
+class InputSource : public ByteSource {
+public:
+    InputSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
+        got = std::min({capacity, size_ - at_, std::size_t{61}});
+        std::memcpy(into, data_ + at_, got);
+        at_ += got;
+        return DosError::None;
+    }
+    DosError close() override { return DosError::None; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+using Reader = void (*)(ByteSource&, const std::string&, VerseSink&);
+
+inline void importAndCheck(Reader reader, const std::uint8_t* data, std::size_t size) {
+    InputSource source(data, size);
+    Importer importer({});
+    ImportedBooks books;
+    try {
+        reader(source, "fuzz", importer);
+        books = importer.finish("fuzz");
+    } catch (const ImportRefused& refusal) {
+        FUZZ_CHECK(!refusal.message.empty());
+        // The importer refuses a book file that --check would fault; only
+        // a guess at the character set may be the cause, never the layout.
+        if (refusal.place.line == 0 && refusal.message.rfind("its book file would not pass --check", 0) == 0)
+            FUZZ_CHECK(refusal.message.find("bytes where code page 852 belongs") != std::string::npos);
+        return;
+    }
+    for (const auto& file : books.files) {
+        if (!file) continue;
+        for (const CheckFinding& finding : checkBook(*file, "fuzz.txt")) FUZZ_CHECK(finding.warning);
+    }
+}
+
+}  // namespace importfuzz

@@ -1,0 +1,116 @@
+// The imp form, as mod2imp prints a SWORD module: a key line "$$$Matthew 1:1",
+// then the entry's text on the lines up to the next key.
+
+#include <optional>
+#include <string>
+
+#include "import/line_reader.h"
+#include "import/readers.h"
+#include "import/tag_reader.h"
+#include "import/text_pieces.h"
+
+namespace {
+
+struct Key {
+    bool heading = false;  // a module, testament, book or chapter heading
+    std::string book;
+    std::uint32_t chapter = 0;
+    std::uint32_t verse = 0;
+    std::uint32_t lastVerse = 0;
+};
+
+// "[ Module Heading ]", "Matthew 0:0" and "Matthew 1:0" are headings;
+// "I Corinthians 13:4" is a verse, "Acts 19:40-41" a bridge. None when the
+// key is none of them.
+std::optional<Key> parseKey(std::string_view text) {
+    text = trimmed(text);
+    Key key;
+    key.heading = true;
+    if (text.starts_with('[')) return key;
+    std::size_t space = text.rfind(' ');
+    std::size_t colon = text.rfind(':');
+    if (space == std::string_view::npos || colon == std::string_view::npos || colon < space) return std::nullopt;
+    auto chapter = number(text.substr(space + 1, colon - space - 1));
+    // "Matthew 1:2-3": one entry for several verses, a bridge.
+    std::string_view verses = text.substr(colon + 1);
+    std::size_t dash = verses.find('-');
+    auto verse = number(verses.substr(0, dash));
+    auto last = dash == std::string_view::npos ? verse : number(verses.substr(dash + 1));
+    std::string_view book = trimmed(text.substr(0, space));
+    if (!chapter || !verse || !last || *last < *verse || book.empty()) return std::nullopt;
+    key = {*chapter == 0 || *verse == 0, std::string(book), *chapter, *verse, *last};
+    return key;
+}
+
+class ImpReader {
+public:
+    ImpReader(const std::string& file, VerseSink& sink) : file_(file), sink_(sink) {}
+
+    void key(std::string_view line, std::uint64_t lineNumber) {
+        finish();
+        auto key = parseKey(line.substr(3));
+        if (!key)
+            throw ImportRefused{placeAt(file_, lineNumber), "the key \"" + std::string(trimmed(line.substr(3))) +
+                                                                 "\" names no verse (as in $$$Matthew 1:1)"};
+        open_ = true;
+        heading_ = key->heading;
+        place_ = {file_, lineNumber, key->book, key->chapter, key->verse};
+        lastVerse_ = key->lastVerse;
+        raw_.clear();
+    }
+
+    void text(std::string_view line, std::uint64_t lineNumber) {
+        if (!open_) {
+            if (trimmed(line).empty()) return;
+            throw ImportRefused{placeAt(file_, lineNumber), "text before the first $$$ key: not an imp file"};
+        }
+        if (heading_) return;
+        // A line may end in "\\", which only says that the entry goes on.
+        if (line.ends_with('\\')) line.remove_suffix(1);
+        if (!raw_.empty()) raw_ += '\n';
+        raw_ += line;
+        if (raw_.size() > maxVerseBytes) throw ImportRefused{place_, "an entry longer than 1 MiB: not a verse"};
+    }
+
+    // Hands on the entry read so far, if it is a verse.
+    void finish() {
+        if (!open_ || heading_) return;
+        open_ = false;
+        std::string_view raw = trimmed(raw_);
+        VerseRecord record{place_, lastVerse_, {}};
+        // mod2imp prints a linked verse's text under each of its keys.
+        if (!raw.empty() && raw == previous_) {
+            sink_.notice(place_, "linked to the verse before it (the same text): written as an empty verse");
+        } else {
+            record.text = tags_.plainText(raw, place_, sink_);
+        }
+        previous_ = raw;
+        sink_.verse(std::move(record));
+    }
+
+private:
+    const std::string& file_;
+    VerseSink& sink_;
+    TagReader tags_;
+    bool open_ = false;
+    bool heading_ = false;
+    SourcePlace place_;
+    std::uint32_t lastVerse_ = 0;
+    std::string raw_;
+    std::string previous_;  // the text of the verse before, as the source holds it
+};
+
+}  // namespace
+
+void readImp(ByteSource& source, const std::string& file, VerseSink& sink) {
+    LineReader lines(source, file);
+    ImpReader reader(file, sink);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (line.starts_with("$$$"))
+            reader.key(line, lines.lineNumber());
+        else
+            reader.text(line, lines.lineNumber());
+    }
+    reader.finish();
+}

@@ -1,0 +1,316 @@
+#include "import/import_command.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
+#include "common/break_flag.h"
+#include "console/break_signals.h"
+#include "files/dos_file_system.h"
+#include "import/book_check.h"
+#include "import/book_swap.h"
+#include "import/place_text.h"
+#include "search/book_table.h"
+
+#ifndef NTSEARCH_VERSION
+#define NTSEARCH_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* program = "ntsearch-import";
+
+// How much of a source is looked at to tell its form.
+constexpr std::size_t headSize = 4096;
+
+// A source whose first bytes were read ahead, to tell its form, and are
+// served again before the rest.
+class HeadSource : public ByteSource {
+public:
+    HeadSource(ByteSource& source, std::string head) : source_(source), head_(std::move(head)) {}
+
+    DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
+        if (at_ < head_.size()) {
+            got = std::min(capacity, head_.size() - at_);
+            std::memcpy(into, head_.data() + at_, got);
+            at_ += got;
+            return DosError::None;
+        }
+        return source_.read(into, capacity, got);
+    }
+    DosError close() override { return source_.close(); }
+
+private:
+    ByteSource& source_;
+    std::string head_;
+    std::size_t at_ = 0;
+};
+
+std::string readHead(ByteSource& source, const std::string& name) {
+    std::string head(headSize, '\0');
+    std::size_t have = 0;
+    while (have < head.size()) {
+        std::size_t got = 0;
+        check(source.read(reinterpret_cast<std::uint8_t*>(head.data()) + have, head.size() - have, got), "read", name);
+        if (got == 0) break;
+        have += got;
+    }
+    head.resize(have);
+    return head;
+}
+
+void readForm(SourceForm form, ByteSource& source, const std::string& name, VerseSink& sink) {
+    switch (form) {
+        case SourceForm::Imp: readImp(source, name, sink); break;
+        case SourceForm::Csv: readCsv(source, name, sink); break;
+        case SourceForm::Osis: readOsis(source, name, sink); break;
+        case SourceForm::Usfm: readUsfm(source, name, sink); break;
+    }
+}
+
+[[noreturn]] void refuseSource(const std::string& name, std::string message) {
+    SourcePlace place;
+    place.file = name;
+    throw ImportRefused{place, std::move(message)};
+}
+
+bool isUsfmName(const std::string& name) {
+    for (std::string_view end : {".usfm", ".sfm", ".ptx", ".USFM", ".SFM", ".PTX"})
+        if (name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0) return true;
+    return false;
+}
+
+// Reads the source into the sink; the form that was read.
+SourceForm readSource(FileServices& files, const ImportCommand& command, VerseSink& sink) {
+    const std::string& name = command.source;
+    std::vector<std::string> entries;
+    if (name != "-" && files.listNative(name, entries) == DosError::None) {
+        if (command.form && *command.form != SourceForm::Usfm)
+            refuseSource(name, "a folder is read as USFM files, one a book, not as --format " +
+                                   std::string(formName(*command.form)));
+        std::size_t read = 0;
+        for (const std::string& entry : entries) {
+            if (!isUsfmName(entry)) continue;
+            const std::string path = name + "/" + entry;
+            std::unique_ptr<ByteSource> source;
+            check(files.openNative(path, source), "open", path);
+            readUsfm(*source, path, sink);
+            check(source->close(), "close", path);
+            ++read;
+        }
+        if (read == 0) refuseSource(name, "the folder holds no USFM file (.usfm, .sfm, .ptx)");
+        return SourceForm::Usfm;
+    }
+    std::unique_ptr<ByteSource> source;
+    const std::string path = name == "-" ? "/dev/stdin" : name;
+    check(files.openNative(path, source), "open", name);
+    std::string head = readHead(*source, name);
+    const std::optional<SourceForm> form = command.form ? command.form : recogniseForm(head);
+    if (!form)
+        refuseSource(name,
+                     "the form of the source is not recognised (imp begins with $$$, OSIS with <osis, USFM "
+                     "with \\id, CSV with a header row): give it with --format");
+    HeadSource whole(*source, std::move(head));
+    readForm(*form, whole, name, sink);
+    check(source->close(), "close", name);
+    return *form;
+}
+
+int breakStatus() {
+    return BreakSignals::received() == SIGINT ? importstatus::interrupted : importstatus::terminated;
+}
+
+std::string errorName(DosError error) {
+    switch (error) {
+        case DosError::FileNotFound: return "no such file";
+        case DosError::PathNotFound: return "no such folder";
+        case DosError::TooManyOpenFiles: return "too many open files";
+        case DosError::AccessDenied: return "access denied";
+        case DosError::DiskFull: return "the disk is full";
+        case DosError::WriteProtected: return "the disk is write-protected";
+        case DosError::DriveNotReady: return "the drive is not ready";
+        default: return "an input/output error";
+    }
+}
+
+void printFailure(const DosFailure& failure) {
+    std::fprintf(stderr, "%s: cannot %s: %s (error %d)\n", program, failure.place.c_str(),
+                 errorName(failure.error).c_str(), static_cast<int>(failure.error));
+}
+
+}  // namespace
+
+ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
+    ImportCommand command;
+    command.kind = ImportCommand::Import;
+    std::vector<std::string> operands;
+    auto wrong = [&](std::string what) {
+        command.kind = ImportCommand::Wrong;
+        command.wrong = std::move(what);
+        return command;
+    };
+    bool check = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        auto value = [&](const std::string& option) -> std::optional<std::string> {
+            if (a.rfind(option + "=", 0) == 0) return a.substr(option.size() + 1);
+            if (a == option && i + 1 < arguments.size()) return arguments[++i];
+            return std::nullopt;
+        };
+        if ((a == "--help" || a == "--version") && arguments.size() == 1) {
+            command.kind = a == "--help" ? ImportCommand::Help : ImportCommand::Version;
+            return command;
+        }
+        if (a == "--force") {
+            command.force = true;
+        } else if (a == "--strict") {
+            command.options.strict = true;
+        } else if (a == "--check") {
+            check = true;
+        } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
+            auto name = value("--format");
+            if (!name) return wrong("--format needs imp, csv, osis or usfm");
+            command.form = formFromName(*name);
+            if (!command.form) return wrong("unknown form '" + *name + "' (imp, csv, osis or usfm)");
+        } else if (a == "--numbering" || a.rfind("--numbering=", 0) == 0) {
+            auto number = value("--numbering");
+            if (number == "66") command.options.numbering = BookNumbering::Protestant66;
+            else if (number == "73") command.options.numbering = BookNumbering::Catholic73;
+            else return wrong("--numbering is 66 or 73");
+        } else if (a.size() > 1 && a[0] == '-') {
+            return wrong("unknown argument '" + a + "'");
+        } else {
+            operands.push_back(a);
+        }
+    }
+    if (check) {
+        if (command.force || command.options.strict || command.form || operands.size() > 1)
+            return wrong("--check takes one folder or book file and no other option");
+        command.kind = ImportCommand::Check;
+        if (!operands.empty()) command.target = operands[0];
+        return command;
+    }
+    if (operands.empty()) return wrong("no SOURCE given");
+    if (operands.size() > 2) return wrong("unexpected argument '" + operands[2] + "'");
+    command.source = operands[0];
+    if (operands.size() == 2) command.target = operands[1];
+    return command;
+}
+
+void printImportHelp(std::FILE* out) {
+    std::fprintf(out,
+                 "Usage: %s [--format imp|csv|osis|usfm] [--numbering 66|73]\n"
+                 "                       [--force] [--strict] SOURCE [DIR]\n"
+                 "       %s --check [DIR | FILE]\n"
+                 "       %s --help | --version\n\n",
+                 program, program, program);
+    std::fputs(
+        "Makes the 27 book files of the New Testament (Mateusz.txt ... Obj.txt) that\n"
+        "ntsearch and ntsearch-short search, from a Bible text in one of the usual\n"
+        "forms: imp (mod2imp's export of a SWORD module), CSV, OSIS XML or USFM.\n"
+        "SOURCE is a file, - for standard input, or a folder of USFM files; DIR is\n"
+        "where the book files go (the current folder by default), made with\n"
+        "slownik/dat and slownik/wrs when missing. The books outside the New\n"
+        "Testament are skipped. Nothing is written unless the whole text is good.\n\n"
+        "  --format FORM   read SOURCE as this form (else told from its content)\n"
+        "  --numbering N   books given by number count Matthew as 40 (66) or 47 (73)\n"
+        "  --force         replace the book files DIR holds (all 27: one text a folder)\n"
+        "  --strict        refuse typographic quotes, dashes and the ellipsis\n"
+        "                  instead of replacing them\n"
+        "  --check         list every fault of the book files in DIR, or of one FILE,\n"
+        "                  that the programs would misread, and the warnings\n\n"
+        "  Example: mod2imp PolGdanska | ntsearch-import - ~/nt\n\n"
+        "The report (form, books and verses written, books skipped, replacements,\n"
+        "gaps) goes to standard error; a message names its place as\n"
+        "FILE:LINE: BOOK CHAPTER,VERSE.\n\n"
+        "Exit status: 0 written (or --check found no fault); 1 refused or failed,\n"
+        "DIR as it was (or --check found faults); 2 a wrong argument; 130 Ctrl+C;\n"
+        "143 SIGTERM or SIGHUP.\n",
+        out);
+}
+
+int runImport(const ImportCommand& command) {
+    BreakSignals signals;
+    DosFileSystem files(command.target);
+    try {
+        checkDataDirectory(files, command.force);
+        Importer importer(command.options);
+        const SourceForm form = readSource(files, command, importer);
+        ImportedBooks books = importer.finish(command.source == "-" ? "-" : command.source);
+        if (breakflag::pending()) return breakStatus();
+        std::vector<std::string> entries;
+        const bool madeRoot = files.listDirectory("", entries) != DosError::None;
+        if (madeRoot) check(files.makeRoot(), "make folder", command.target);
+        try {
+            replaceBooks(files, books, books.report);
+        } catch (...) {
+            if (madeRoot) (void)files.removeDirectory("");
+            throw;
+        }
+        std::fprintf(stderr, "%s: form: %s\n", program, std::string(formName(form)).c_str());
+        for (const std::string& line : books.report) std::fprintf(stderr, "%s: %s\n", program, line.c_str());
+        if (breakflag::pending()) return breakStatus();
+        return importstatus::done;
+    } catch (const ImportRefused& refusal) {
+        if (breakflag::pending()) return breakStatus();
+        std::fprintf(stderr, "%s: %s\n", program, refusalText(refusal).c_str());
+    } catch (const DosFailure& failure) {
+        if (breakflag::pending()) return breakStatus();
+        printFailure(failure);
+    } catch (const BreakRequested&) {
+        return breakStatus();
+    }
+    std::fprintf(stderr, "%s: nothing was written\n", program);
+    return importstatus::refused;
+}
+
+int runCheck(const std::string& target) {
+    DosFileSystem files(target);
+    std::size_t faults = 0, warnings = 0, checked = 0;
+    auto checkOne = [&](ByteSource& source, const std::string& shown) {
+        std::string bytes;
+        std::uint8_t block[65536];
+        for (;;) {
+            std::size_t got = 0;
+            check(source.read(block, sizeof block, got), "read", shown);
+            if (got == 0) break;
+            bytes.append(reinterpret_cast<const char*>(block), got);
+        }
+        ++checked;
+        for (const CheckFinding& f : checkBook(bytes, shown)) {
+            std::printf("%s:%llu: %s%s\n", shown.c_str(), static_cast<unsigned long long>(f.line),
+                        f.warning ? "warning: " : "", f.what.c_str());
+            if (!f.mend.empty()) std::printf("  mend it with: %s\n", f.mend.c_str());
+            ++(f.warning ? warnings : faults);
+        }
+    };
+    try {
+        std::vector<std::string> entries;
+        if (files.listNative(target, entries) != DosError::None) {
+            std::unique_ptr<ByteSource> source;
+            check(files.openNative(target, source), "open", target);
+            checkOne(*source, target);
+        } else {
+            for (const BookName& name : makeBookTable()) {
+                const std::string file = name.str() + ".txt";
+                std::unique_ptr<ByteSource> source;
+                const DosError error = files.openRead(file, source);
+                const std::string shown = target == "." ? file : target + "/" + file;
+                if (meansMissing(error)) {
+                    std::printf("%s: warning: the book file is missing\n", shown.c_str());
+                    ++warnings;
+                    continue;
+                }
+                check(error, "open", shown);
+                checkOne(*source, shown);
+            }
+        }
+    } catch (const DosFailure& failure) {
+        printFailure(failure);
+        return importstatus::refused;
+    }
+    std::printf("%zu book file%s checked: %zu fault%s, %zu warning%s\n", checked, checked == 1 ? "" : "s", faults,
+                faults == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+    if (std::fflush(stdout) != 0) return importstatus::refused;
+    return faults == 0 ? importstatus::done : importstatus::refused;
+}

@@ -1,0 +1,173 @@
+#include "import/importer.h"
+
+#include <cassert>
+
+#include "common/code_page.h"
+#include "import/book_check.h"
+#include "import/place_text.h"
+#include "search/book_table.h"
+
+namespace {
+
+// A bridge longer than any chapter is a broken reference, not a verse.
+constexpr std::uint32_t longestBridge = 200;
+constexpr std::uint32_t maxChapter = 99;
+
+[[noreturn]] void refuse(const SourcePlace& place, std::string message) { throw ImportRefused{place, std::move(message)}; }
+
+std::string verseRange(std::uint32_t first, std::uint32_t last) {
+    return first == last ? "verse " + std::to_string(first)
+                         : "verses " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+}  // namespace
+
+Importer::Importer(ImportOptions options) : options_(options), text_(options.strict) {}
+
+BookMatch Importer::resolve(const std::string& name, const SourcePlace& place) {
+    if (name != lastName_ || lastName_.empty()) {
+        lastMatch_ = findBook(name, options_.numbering);
+        lastName_ = name;
+    }
+    if (lastMatch_.kind == BookMatch::Unknown)
+        refuse(place, name.empty() ? "a verse without a book"
+                                   : "the book '" + name + "' is not a book of the Bible this program knows "
+                                     "(it knows the names of OSIS, such as Matt, of USFM, such as MAT, of SWORD, "
+                                     "such as Matthew, and the numbers 1 to 99)");
+    return lastMatch_;
+}
+
+void Importer::verse(VerseRecord&& record) {
+    SourcePlace place = std::move(record.place);
+    const BookMatch match = resolve(place.book, place);
+    if (match.kind == BookMatch::Other) {
+        if (skippedSet_.insert(place.book).second) skipped_.push_back(place.book);
+        return;
+    }
+    static const BookTable names = makeBookTable();
+    place.book = names[match.index].str();
+    Book& book = books_[match.index];
+    if (!book.layout) {
+        const auto title = utf8ToCp852(bookTitle(match.index));
+        assert(title);
+        book.layout.emplace(*title);
+    }
+    checkOrder(book, place);
+    const std::string text = text_.convert(record.text, place);
+    write(book, place.verse, text, place);
+    if (record.lastVerse > place.verse) {
+        if (record.lastVerse - place.verse > longestBridge)
+            refuse(place, "the verses " + std::to_string(place.verse) + " to " + std::to_string(record.lastVerse) +
+                              " as one: a bridge longer than any chapter");
+        for (std::uint32_t v = place.verse + 1; v <= record.lastVerse; ++v) write(book, v, "", place);
+        report_.push_back(placeText(place) + "verses " + std::to_string(place.verse) + " to " +
+                          std::to_string(record.lastVerse) + " are one text: written under verse " +
+                          std::to_string(place.verse) + ", " + verseRange(place.verse + 1, record.lastVerse) +
+                          " left empty");
+    }
+}
+
+void Importer::checkOrder(Book& book, const SourcePlace& place) {
+    const std::uint32_t chapter = place.chapter, verse = place.verse;
+    if (chapter == 0) refuse(place, "a verse without a chapter (chapter 0)");
+    // The editions read one or two digits after a chapter heading.
+    if (chapter > maxChapter)
+        refuse(place, "chapter " + std::to_string(chapter) + ": a book file holds at most " +
+                          std::to_string(maxChapter) + " chapters");
+    if (verse == 0) refuse(place, "a verse numbered 0");
+    if (chapter == book.chapter) {
+        if (verse == book.verse) refuse(place, "verse " + std::to_string(verse) + " comes twice");
+        if (verse < book.verse)
+            refuse(place, "verse " + std::to_string(verse) + " comes after verse " + std::to_string(book.verse));
+    } else if (chapter < book.chapter) {
+        refuse(place, "chapter " + std::to_string(chapter) + " comes after chapter " + std::to_string(book.chapter));
+    } else if (chapter > book.chapter + 1) {
+        refuse(place, book.chapter == 0 ? "the book begins with chapter " + std::to_string(chapter) +
+                                              ": chapter 1 is missing"
+                                        : "chapter " + std::to_string(book.chapter + 1) + " is missing (chapter " +
+                                              std::to_string(chapter) + " follows chapter " +
+                                              std::to_string(book.chapter) + ")");
+    } else {
+        book.layout->chapter(chapter);
+        book.chapter = chapter;
+        book.verse = 0;
+    }
+    if (verse > book.verse + 1)
+        report_.push_back(placeText(place) + verseRange(book.verse + 1, verse - 1) + " missing (a gap)");
+}
+
+void Importer::write(Book& book, std::uint32_t number, std::string_view text, const SourcePlace& place) {
+    if (!book.layout->verse(number, text)) {
+        std::size_t start = 0, longest = 0, at = 0;
+        for (std::size_t end = 0; end <= text.size(); ++end) {
+            if (end == text.size() || text[end] == ' ') {
+                if (end - start > longest) longest = end - start, at = start;
+                start = end + 1;
+            }
+        }
+        refuse(place, "the word '" + cp852ToUtf8(text.substr(at, longest)) + "' is longer than " +
+                          std::to_string(BookLayout::maxLineLength) + " characters: no line of a book file holds it");
+    }
+    book.verse = number;
+    ++book.verses;
+    book.anyText = book.anyText || !text.empty();
+}
+
+void Importer::notice(const SourcePlace& place, std::string message) {
+    SourcePlace shown = place;
+    if (const BookMatch match = findBook(place.book, options_.numbering); match.kind == BookMatch::NewTestament)
+        shown.book = makeBookTable()[match.index].str();
+    report_.push_back(placeText(shown) + message);
+}
+
+ImportedBooks Importer::finish(const std::string& sourceFile) {
+    ImportedBooks result;
+    static const BookTable names = makeBookTable();
+    std::size_t written = 0;
+    std::string absent;
+    for (std::size_t i = 0; i < books_.size(); ++i) {
+        Book& book = books_[i];
+        // A source that lists every key of its versification has them for
+        // the books it lacks too: a book of empty verses is not there.
+        if (!book.layout || !book.anyText) {
+            absent += (absent.empty() ? "" : ", ") + names[i].str();
+            continue;
+        }
+        result.files[i] = book.layout->finish();
+        // What the checks of the text let through is laid out to pass the
+        // check of the files; only a text that --check must guess wrong at
+        // (foreign letters in code page 852 and no Polish one, read as
+        // another character set's) can fail it, and is not written.
+        for (const CheckFinding& finding : checkBook(*result.files[i], names[i].str() + ".txt")) {
+            if (finding.warning) continue;
+            SourcePlace place;
+            place.file = sourceFile;
+            place.book = names[i].str();
+            refuse(place, "its book file would not pass --check (line " + std::to_string(finding.line) + ": " +
+                              finding.what + ")");
+        }
+        result.verses += book.verses;
+        ++written;
+    }
+    if (written == 0) {
+        SourcePlace source;
+        source.file = sourceFile;
+        refuse(source, "no book of the New Testament in the source");
+    }
+
+    std::vector<std::string>& report = result.report;
+    report.push_back("written: " + std::to_string(written) + (written == 1 ? " book, " : " books, ") +
+                     std::to_string(result.verses) + (result.verses == 1 ? " verse" : " verses"));
+    if (!skipped_.empty()) {
+        std::string list;
+        for (const std::string& name : skipped_) list += (list.empty() ? "" : ", ") + name;
+        report.push_back("skipped: " + std::to_string(skipped_.size()) + (skipped_.size() == 1 ? " book" : " books") +
+                         " outside the New Testament (" + list + ")");
+    }
+    if (!absent.empty()) report.push_back("absent from the source: " + absent);
+    for (const VerseText::Replacement& r : text_.replacements())
+        report.push_back(codePointName(r.from) + " replaced by " + std::string(r.to) + " " + std::to_string(r.count) +
+                         (r.count == 1 ? " time" : " times") + ", first at " + placeName(r.first));
+    for (std::string& line : report_) report.push_back(std::move(line));
+    return result;
+}

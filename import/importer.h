@@ -1,0 +1,64 @@
+#pragma once
+// The importer's side of the readers: it takes their verses, names the
+// books through the book table, checks each verse's text and the order of
+// chapters and verses, and lays out the 27 book files in memory (the New
+// Testament is about 1 MB however large the source). Books outside the New
+// Testament are counted and skipped.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "import/book_layout.h"
+#include "import/verse_text.h"
+#include "search/book_names.h"
+
+struct ImportOptions {
+    BookNumbering numbering = BookNumbering::Protestant66;
+    bool strict = false;  // refuse the typographic characters instead of replacing them
+};
+
+// The book files of a finished import and what the report tells of it.
+struct ImportedBooks {
+    std::array<std::optional<std::string>, 27> files{};  // the bytes of each book present, canonical order
+    std::uint64_t verses = 0;                         // verses written, the empty ones of bridges included
+    std::vector<std::string> report;                  // lines for standard error: counts, then places
+};
+
+class Importer : public VerseSink {
+public:
+    explicit Importer(ImportOptions options);
+
+    void verse(VerseRecord&& record) override;
+    void notice(const SourcePlace& place, std::string message) override;
+
+    // Once the reader is done. Throws ImportRefused (at sourceFile) when the
+    // source held no verse of the New Testament.
+    ImportedBooks finish(const std::string& sourceFile);
+
+private:
+    struct Book {
+        std::optional<BookLayout> layout;
+        std::uint32_t chapter = 0;  // the last chapter begun, 0 before the first
+        std::uint32_t verse = 0;    // the last verse of that chapter
+        std::uint64_t verses = 0;
+        bool anyText = false;
+    };
+
+    // The book of a record, by its last name looked up (most records share it).
+    BookMatch resolve(const std::string& name, const SourcePlace& place);
+    void checkOrder(Book& book, const SourcePlace& place);
+    void write(Book& book, std::uint32_t number, std::string_view text, const SourcePlace& place);
+
+    ImportOptions options_;
+    VerseText text_;
+    std::array<Book, 27> books_;
+    std::string lastName_;
+    BookMatch lastMatch_;
+    std::vector<std::string> skipped_;  // the other books, in the order they came
+    std::set<std::string> skippedSet_;
+    std::vector<std::string> report_;
+};

@@ -1,0 +1,238 @@
+// OSIS XML, read as a stream with expat: verses as containers
+// (<verse osisID="Matt.1.1">...</verse>) or as milestones (<verse sID=.../>
+// ... <verse eID=.../>), inside chapters and book divisions.
+
+#include <expat.h>
+
+#include <exception>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "import/readers.h"
+#include "import/text_pieces.h"
+
+namespace {
+
+// Names come as "namespace\nlocal": only the local part counts.
+constexpr char namespaceSeparator = '\n';
+
+std::string_view localName(const XML_Char* name) {
+    std::string_view full(name);
+    std::size_t cut = full.rfind(namespaceSeparator);
+    return cut == std::string_view::npos ? full : full.substr(cut + 1);
+}
+
+const char* attribute(const XML_Char** attributes, std::string_view wanted) {
+    for (const XML_Char** a = attributes; *a; a += 2)
+        if (localName(a[0]) == wanted) return a[1];
+    return nullptr;
+}
+
+enum class Element {
+    Other,
+    VerseContainer,  // its end ends the verse
+    Section,         // a chapter or a book, or its milestone: its end ends a milestone verse left open
+    Space,           // a line, a line group, a paragraph, a line break, any other division
+};
+
+// The elements known by name; every other one inside a verse is named once.
+bool knownElement(std::string_view name) {
+    for (std::string_view known : {"osis", "osisCorpus", "osisText", "header", "work", "div", "chapter", "verse", "p",
+                                   "l", "lg", "lb", "milestone", "note", "title", "reference", "w", "transChange", "q",
+                                   "hi", "divineName", "seg"})
+        if (name == known) return true;
+    return false;
+}
+
+bool isBook(const XML_Char** attributes) {
+    const char* type = attribute(attributes, "type");
+    return type && std::string_view(type) == "book";
+}
+
+struct VerseId {
+    std::string book;
+    std::uint32_t chapter = 0;
+    std::uint32_t verse = 0;
+};
+
+// "Matt.1.1", also with a work ("KJV:Matt.1.1") or a part ("Matt.1.1!a").
+std::optional<VerseId> verseId(std::string_view id) {
+    if (std::size_t colon = id.find(':'); colon != std::string_view::npos) id.remove_prefix(colon + 1);
+    id = id.substr(0, id.find('!'));
+    std::size_t second = id.rfind('.');
+    if (second == std::string_view::npos || second == 0) return std::nullopt;
+    std::size_t first = id.rfind('.', second - 1);
+    if (first == std::string_view::npos || first == 0) return std::nullopt;
+    auto chapter = number(id.substr(first + 1, second - first - 1));
+    auto verse = number(id.substr(second + 1));
+    if (!chapter || !verse) return std::nullopt;
+    return VerseId{std::string(id.substr(0, first)), *chapter, *verse};
+}
+
+class OsisReader {
+public:
+    OsisReader(const std::string& file, VerseSink& sink)
+        : file_(file), sink_(sink), parser_(XML_ParserCreateNS(nullptr, namespaceSeparator)) {
+        if (!parser_) throw std::bad_alloc();
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(parser_, &OsisReader::onStart, &OsisReader::onEnd);
+        XML_SetCharacterDataHandler(parser_, &OsisReader::onText);
+    }
+    ~OsisReader() { XML_ParserFree(parser_); }
+    OsisReader(const OsisReader&) = delete;
+    OsisReader& operator=(const OsisReader&) = delete;
+
+    void read(ByteSource& source) {
+        constexpr std::size_t blockSize = 64 * 1024;
+        for (;;) {
+            void* buffer = XML_GetBuffer(parser_, blockSize);
+            if (!buffer) throw std::bad_alloc();
+            std::size_t got = 0;
+            check(source.read(static_cast<std::uint8_t*>(buffer), blockSize, got), "read", file_);
+            if (XML_ParseBuffer(parser_, static_cast<int>(got), got == 0) != XML_STATUS_OK) {
+                if (failure_) std::rethrow_exception(failure_);
+                refuse(std::string("XML error: ") + XML_ErrorString(XML_GetErrorCode(parser_)));
+            }
+            if (got == 0) break;
+        }
+        finishVerse();
+    }
+
+private:
+    // Expat is C: nothing may be thrown through it. A handler's exception is
+    // kept, the parse stopped, and the exception thrown again once it returns.
+    template <typename Handler>
+    void guarded(Handler handler) {
+        if (failure_) return;
+        try {
+            handler();
+        } catch (...) {
+            failure_ = std::current_exception();
+            XML_StopParser(parser_, XML_FALSE);
+        }
+    }
+
+    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+        auto* reader = static_cast<OsisReader*>(self);
+        reader->guarded([&] { reader->start(localName(name), attributes); });
+    }
+    static void XMLCALL onEnd(void* self, const XML_Char*) {
+        auto* reader = static_cast<OsisReader*>(self);
+        reader->guarded([&] { reader->end(); });
+    }
+    static void XMLCALL onText(void* self, const XML_Char* text, int length) {
+        auto* reader = static_cast<OsisReader*>(self);
+        reader->guarded([&] { reader->text(std::string_view(text, static_cast<std::size_t>(length))); });
+    }
+
+    std::uint64_t line() const { return XML_GetCurrentLineNumber(parser_); }
+
+    [[noreturn]] void refuse(std::string message) {
+        SourcePlace place = verse_.place;
+        place.file = file_;
+        place.line = line();
+        throw ImportRefused{place, std::move(message)};
+    }
+
+    void start(std::string_view name, const XML_Char** attributes) {
+        if (!rootSeen_) {
+            rootSeen_ = true;
+            if (name != "osis" && name != "osisCorpus")
+                refuse("the root element is <" + std::string(name) + ">, not <osis>: not OSIS");
+        }
+        Element kind = Element::Other;
+        if (dropDepth_ > 0) {
+            ++dropDepth_;
+        } else if (name == "note" || name == "title") {
+            dropDepth_ = 1;
+        } else if (name == "verse") {
+            kind = verse(attributes);
+        } else if (name == "chapter" || (name == "div" && isBook(attributes))) {
+            kind = Element::Section;  // its end, or the milestone itself, ends a verse
+        } else if (name == "lb" || name == "l" || name == "lg" || name == "p" || name == "div") {
+            kind = Element::Space;
+            text(" ");
+        } else if (inVerse_ && !knownElement(name) && reported_.insert(std::string(name)).second) {
+            sink_.notice(verse_.place, "element <" + std::string(name) + "> unknown: kept as text");
+        }
+        open_.push_back(kind);
+    }
+
+    void end() {
+        Element kind = open_.back();
+        open_.pop_back();
+        if (dropDepth_ > 0) {
+            --dropDepth_;
+        } else if (kind == Element::Space) {
+            text(" ");
+        } else if (kind == Element::VerseContainer || kind == Element::Section) {
+            finishVerse();
+        }
+    }
+
+    void text(std::string_view text) {
+        if (!inVerse_ || dropDepth_ > 0) return;
+        for (char c : text) verse_.text += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+        if (verse_.text.size() > maxVerseBytes) refuse("a verse longer than 1 MiB");
+    }
+
+    Element verse(const XML_Char** attributes) {
+        if (attribute(attributes, "eID")) {
+            finishVerse();
+            return Element::Other;
+        }
+        const char* start = attribute(attributes, "sID");
+        const char* ids = attribute(attributes, "osisID");
+        if (!ids) ids = start;
+        finishVerse();
+        verse_.place = {file_, line(), {}, 0, 0};
+        if (!ids) refuse("a verse without an osisID");
+        // "Matt.1.2 Matt.1.3": a bridge, one record for all its verses.
+        std::string_view list(ids);
+        std::optional<VerseId> first, last;
+        while (!(list = trimmed(list)).empty()) {
+            std::string_view one = list.substr(0, list.find_first_of(" \t\r\n"));
+            list.remove_prefix(one.size());
+            auto id = verseId(one);
+            if (!id) refuse("the osisID \"" + std::string(ids) + "\" names no verse (as in Matt.1.1)");
+            if (first && (id->book != first->book || id->chapter != first->chapter || id->verse <= last->verse))
+                refuse("the osisID \"" + std::string(ids) + "\" names no run of verses in one chapter");
+            if (!first) first = id;
+            last = id;
+        }
+        if (!first) refuse("a verse without an osisID");
+        verse_.place = {file_, line(), first->book, first->chapter, first->verse};
+        verse_.lastVerse = last->verse;
+        inVerse_ = true;
+        return start ? Element::Other : Element::VerseContainer;
+    }
+
+    void finishVerse() {
+        if (!inVerse_) return;
+        inVerse_ = false;
+        SourcePlace place = verse_.place;
+        sink_.verse(std::move(verse_));
+        verse_ = VerseRecord{};
+        verse_.place = std::move(place);
+    }
+
+    const std::string& file_;
+    VerseSink& sink_;
+    XML_Parser parser_;
+    std::exception_ptr failure_;
+    bool rootSeen_ = false;
+    std::vector<Element> open_;  // the elements open at this point
+    int dropDepth_ = 0;          // inside a note or a title: elements open since it began
+    bool inVerse_ = false;
+    VerseRecord verse_;
+    std::set<std::string, std::less<>> reported_;
+};
+
+}  // namespace
+
+void readOsis(ByteSource& source, const std::string& file, VerseSink& sink) {
+    OsisReader reader(file, sink);
+    reader.read(source);
+}

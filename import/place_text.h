@@ -1,0 +1,15 @@
+#pragma once
+// How a place in a source is written in messages and in the report:
+// "gdanska.imp:48213: Mateusz 5,3" (the parts that are known).
+
+#include <string>
+
+#include "import/verse_record.h"
+
+std::string placeName(const SourcePlace& place);
+
+// placeName and ": ", to stand before a message; empty when nothing is known.
+std::string placeText(const SourcePlace& place);
+
+// The line a refusal is reported by.
+std::string refusalText(const ImportRefused& refusal);

@@ -1,0 +1,28 @@
+#pragma once
+// Small pieces of text handling the readers share.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "import/verse_record.h"
+
+// The most a verse, a line or an entry of a source may hold: a source whose
+// lines or verses are longer is no Bible text, and this bounds the memory.
+constexpr std::size_t maxVerseBytes = 1 << 20;
+
+// text without the white space (space, tab, CR, LF) at either end.
+std::string_view trimmed(std::string_view text);
+
+// A decimal number of 1 to 9 digits and nothing else; none otherwise.
+std::optional<std::uint32_t> number(std::string_view digits);
+
+// The place of a line before any verse is known.
+inline SourcePlace placeAt(const std::string& file, std::uint64_t line) {
+    SourcePlace place;
+    place.file = file;
+    place.line = line;
+    return place;
+}
