@@ -119,7 +119,7 @@ class ParallelScanTest : public ::testing::TestWithParam<Edition> {
 protected:
     void SetUp() override {
         corpus = corpusBooks();
-        if (corpus.empty()) GTEST_SKIP() << "the real text is absent";
+        if (corpus.empty()) GTEST_SKIP() << corpusNotFound();
     }
     std::vector<Book> corpus;
 };
@@ -355,7 +355,7 @@ TEST(ParallelScanFailure, AVersesReferencesPrecedeItsContextRecord) {
 // with 255 and no report, the result files as a break leaves them.
 TEST(ParallelScanBreak, BreakThatEndsAWorkersReadStopsAsABreak) {
     const std::vector<Book> corpus = corpusBooks();
-    if (corpus.empty()) GTEST_SKIP() << "the real text is absent";
+    if (corpus.empty()) GTEST_SKIP() << corpusNotFound();
     const RunSetup setup{corpus, "Jezus",
                       [](MemoryFileSystem& f) { f.failRead("Dzieje.txt", 1, DosError::GeneralFailure, true); }};
     for (Edition edition : {Edition::Short, Edition::Extended}) {
