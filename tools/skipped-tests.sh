@@ -27,7 +27,7 @@ counts=$(awk '
     next
   }
   /^[0-9]+\/[0-9]+ Testing: / { name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name); next }
-  reasonNext { reasonNext = 0; if ((name in skipped) && !(name in reason)) reason[name] = $0; next }
+  reasonNext { reasonNext = 0; reason[name] = $0; next }
   /: Skipped$/ { reasonNext = 1 }
   END {
     for (name in skipped) count[(name in reason) ? reason[name] : "no reason given"]++
