@@ -42,7 +42,7 @@ shift
 [ -e "$scratch/password" ] && { echo "sudo: a password is required" >&2; exit 1; }
 exec "\$@"
 STUB
-chmod +x "$bin"/* "$scratch/sudo"
+chmod +x "$bin/dpkg-query" "$bin/id" "$bin/apt-get" "$bin/cmake" "$scratch/sudo"
 
 build_set="cmake g++ make pkg-config libexpat1-dev libutf8proc-dev"
 test_only="libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev groff-base man-db locales clang libclang-rt-14-dev dpkg-dev file lintian"
