@@ -35,7 +35,7 @@ elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
 else
   echo "missing Debian packages: ${missing[*]}" >&2
   echo "install them as root, then run this again:" >&2
-  echo "apt-get install ${missing[*]}"
+  echo "apt-get install ${missing[*]}" >&2
   exit 1
 fi
 echo "installing: ${missing[*]}"
