@@ -4,10 +4,11 @@
 # programs; unpacked with dpkg-deb, every program it holds answers --version
 # (with the package's version) and --help, has a manual page, and every
 # manual page renders with man without a warning.
-# Usage: package_check.sh BUILD_DIR SCRATCH_DIR
+# Usage: package_check.sh CPACK BUILD_DIR SCRATCH_DIR
 set -euo pipefail
-build=$1
-scratch=$2
+cpack=$1
+build=$2
+scratch=$3
 rm -rf "$scratch"
 mkdir -p "$scratch"
 trap 'rm -rf "$scratch"' EXIT
@@ -15,7 +16,7 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # Into the scratch folder, not the build's own build/ntsearch_*.deb.
-cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" 2>&1 \
+"$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" 2>&1 \
   || { cat "$scratch/cpack.log"; echo "FAIL: cpack failed" >&2; exit 1; }
 debs=("$scratch"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: cpack made ${debs[*]}" >&2; exit 1; }
