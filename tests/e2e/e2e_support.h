@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "terminal_harness.h"
+#include "tests/support/corpus.h"
 
 // One of the two programs and the texts by which its screen differs.
 struct EditionInfo {

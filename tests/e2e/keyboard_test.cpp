@@ -88,7 +88,7 @@ void searchInLocale(const LocaleCase& c, const std::filesystem::path& books) {
 // Typed as UTF-8, "miłość" finds its 52 places in the real text whatever
 // the locale says, as long as it names no other character set.
 TEST(Locale, Utf8TypingWorksUnderLocalesThatNameNoCharacterSet) {
-    if (!haveCorpus()) GTEST_SKIP() << "the full text is not at " << corpusDir();
+    if (!haveCorpus()) GTEST_SKIP() << corpusNotFound();
     const LocaleCase cases[] = {
         {"LC_ALL=C", {{"LC_ALL", "C"}}, miloscUtf8, ""},
         {"LC_ALL=POSIX", {{"LC_ALL", "POSIX"}}, miloscUtf8, ""},
@@ -102,7 +102,7 @@ TEST(Locale, Utf8TypingWorksUnderLocalesThatNameNoCharacterSet) {
 // Under an ISO-8859-2 locale the terminal sends and shows ISO-8859-2: the
 // letters are text, never Alt keys, and the field shows them in that set.
 TEST(Locale, SingleByteLocaleTypesAndShowsItsOwnLetters) {
-    if (!haveCorpus()) GTEST_SKIP() << "the full text is not at " << corpusDir();
+    if (!haveCorpus()) GTEST_SKIP() << corpusNotFound();
     ScratchDir localeDir;
     auto locales = generatedLocale(localeDir, "pl_PL.ISO-8859-2", "pl_PL", "ISO-8859-2");
     if (!locales) GTEST_SKIP() << "cannot generate pl_PL.ISO-8859-2 (localedef or the locales package missing)";

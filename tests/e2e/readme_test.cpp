@@ -95,4 +95,34 @@ TEST(Readme, PipeExampleRunsTwice) {
     EXPECT_EQ(blocks.size(), 3u) << "each run adds its block";
 }
 
+// The README's commands for reading the result files, run where a search
+// for a word with Polish letters has written them, give the word back in
+// UTF-8: the reference list's phrase line and the context file's verses.
+TEST(Readme, ResultFilesReadBackInUtf8) {
+    const std::string text = readme();
+    const std::regex command("\n(iconv [^\n|]*slownik/(dat|wrs)/([a-z]+)\\.(dat|wrs)) \\| less(?=\n)");
+    std::vector<std::string> kinds;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), command); it != std::sregex_iterator(); ++it) {
+        const std::string line = (*it)[1], kind = (*it)[2], name = (*it)[3];
+        SCOPED_TRACE(line);
+        kinds.push_back(kind);
+        ScratchDir dir;
+        prepareWorkDir(dir.path(), sampleDir());
+        const std::string word = "łaska";
+        SearchRun search = runSearch(extendedEdition(), dir.path(), word, name);
+        ASSERT_EQ(search.status, 0);
+        ASSERT_GT(search.count.value_or(0), 0);
+        ChildSetup shell;
+        shell.arguments = {"-c", line};
+        PipeRun read = runWithPipe("/bin/sh", dir.path(), "", TerminalHarness::defaultTimeout, shell);
+        EXPECT_EQ(read.status, 0) << read.output;
+        // The phrase line, and in the context file the verses that hold it as well.
+        const std::size_t least = kind == "dat" ? 1 : 2;
+        std::size_t found = 0;
+        for (std::size_t at = read.output.find(word); at != std::string::npos; at = read.output.find(word, at + 1)) ++found;
+        EXPECT_GE(found, least) << read.output;
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"dat", "wrs"})) << "a command for each result file";
+}
+
 }  // namespace

@@ -79,7 +79,7 @@ std::vector<std::string> checkContextFile(const std::string& context, const std:
 // screen says, what the files hold, and that the two editions write the
 // same reference list.
 TEST(WholeSearch, CorpusResultFilesAgreeWithTheScreen) {
-    if (!haveCorpus()) GTEST_SKIP() << "no corpus in " << corpusDir();
+    if (!haveCorpus()) GTEST_SKIP() << corpusNotFound();
     const std::string phrase = "Jezus";
     std::string extendedList;
     for (const EditionInfo& edition : bothEditions()) {
@@ -134,7 +134,7 @@ TEST(WholeSearch, CorpusResultFilesAgreeWithTheScreen) {
 // A phrase with a Polish letter typed directly (UTF-8) finds the code page
 // 852 text of the corpus.
 TEST(WholeSearch, PolishLetterTypedDirectlyFindsTheCorpusText) {
-    if (!haveCorpus()) GTEST_SKIP() << "no corpus in " << corpusDir();
+    if (!haveCorpus()) GTEST_SKIP() << corpusNotFound();
     ScratchDir dir;
     prepareWorkDir(dir.path(), corpusDir());
     SearchRun run = runSearch(shortEdition(), dir.path(), "\xc5\xbcywot", "wynik");  // "żywot"

@@ -247,7 +247,7 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
 // On the real text: every chapter heading holds two Z, of which one counts.
 TEST(BookScannerTest, CorpusCountsZOncePerHeading) {
     const std::vector<Book> books = corpusBooks();
-    if (books.empty()) GTEST_SKIP() << "no corpus in " << NTSEARCH_CORPUS_DIR;
+    if (books.empty()) GTEST_SKIP() << corpusNotFound();
     std::int64_t plainCount = 0;
     for (const Book& book : books) plainCount += std::count(book.text.begin(), book.text.end(), 'Z');
     EXPECT_EQ(plainCount, 824);

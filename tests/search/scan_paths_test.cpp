@@ -29,7 +29,7 @@ void expectSameAsSlowPath(const std::vector<Book>& books, const std::string& phr
 
 TEST(ScanPathsTest, CorpusResultFilesAreTheSameOnEveryPath) {
     const std::vector<Book> books = corpusBooks();
-    if (books.empty()) GTEST_SKIP() << "no corpus in " << NTSEARCH_CORPUS_DIR;
+    if (books.empty()) GTEST_SKIP() << corpusNotFound();
     // A rare phrase, the most frequent letter, a digit (verse numbers hold
     // most of them), the heading letters and a Polish letter.
     for (const char* phrase : {"Jezus", "i", "9", "RZ", "\x88"}) {

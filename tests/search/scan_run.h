@@ -12,6 +12,7 @@
 #include "search/search_driver.h"
 #include "search/stop_search.h"
 #include "search/verse_context.h"
+#include "tests/support/corpus.h"
 
 struct Book {
     std::string name;

@@ -285,7 +285,7 @@ std::vector<std::string> listedReferences(const std::string& list) {
 
 TEST(VerseContextCorpusTest, OneRecordPerVerseWithTheName) {
     const std::vector<Book> books = corpusBooks();
-    if (books.empty()) GTEST_SKIP() << "no corpus at " << NTSEARCH_CORPUS_DIR;
+    if (books.empty()) GTEST_SKIP() << corpusNotFound();
 
     ScanOutput run = scanBooks(books, "Jezus", Edition::Extended);
     const std::vector<std::string> refs = listedReferences(run.list);
