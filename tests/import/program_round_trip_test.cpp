@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/corpus.h"
 #include "tests/import/corpus_forms.h"
 #include "tests/support/scratch_dir.h"
 
@@ -30,7 +31,7 @@ ProgramRun runProgram(const ScratchDir& dir, const std::string& arguments) {
 
 TEST(ProgramRoundTrip, EachFormImportsToTheCorpusWordsAndPassesCheck) {
     auto books = readCorpus(NTSEARCH_CORPUS_DIR);
-    if (!books) GTEST_SKIP() << "no corpus at " << NTSEARCH_CORPUS_DIR;
+    if (!books) GTEST_SKIP() << corpusNotFound();
     struct Case {
         const char* form;
         std::string source;  // the file or folder written

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/corpus.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -240,7 +241,7 @@ TEST(Program, CheckListsEachFaultWithItsFileAndLine) {
 }
 
 TEST(Program, CheckPassesTheRealText) {
-    if (!fs::exists(fs::path(NTSEARCH_CORPUS_DIR) / "Mateusz.txt")) GTEST_SKIP() << "no corpus";
+    if (!fs::exists(fs::path(NTSEARCH_CORPUS_DIR) / "Mateusz.txt")) GTEST_SKIP() << corpusNotFound();
     ScratchDir dir;
     const ProgramRun r = run(dir, "--check '" NTSEARCH_CORPUS_DIR "'");
     EXPECT_EQ(r.status, 0) << r.out;

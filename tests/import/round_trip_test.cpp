@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/corpus.h"
 #include "import/readers.h"
 #include "tests/import/corpus_forms.h"
 #include "tests/import/reader_support.h"
@@ -53,7 +54,7 @@ std::vector<std::pair<std::string, std::string>> written(const std::string& form
 
 TEST(RoundTrip, EachFormReadBackHoldsTheCorpusWords) {
     auto books = readCorpus(NTSEARCH_CORPUS_DIR);
-    if (!books) GTEST_SKIP() << "no corpus at " << NTSEARCH_CORPUS_DIR;
+    if (!books) GTEST_SKIP() << corpusNotFound();
     for (const FormCase& f : formCases) {
         SCOPED_TRACE(f.name);
         CollectingSink sink;
