@@ -212,10 +212,7 @@ private:
     void finishVerse() {
         if (!inVerse_) return;
         inVerse_ = false;
-        SourcePlace place = verse_.place;
-        sink_.verse(std::move(verse_));
-        verse_ = VerseRecord{};
-        verse_.place = std::move(place);
+        handOnVerse(sink_, verse_);
     }
 
     const std::string& file_;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "import/verse_record.h"
 
@@ -25,4 +26,13 @@ inline SourcePlace placeAt(const std::string& file, std::uint64_t line) {
     place.file = file;
     place.line = line;
     return place;
+}
+
+// Hands the verse being gathered to the sink and starts the next one at the
+// same place, which the text after a verse (a heading, a notice) still names.
+inline void handOnVerse(VerseSink& sink, VerseRecord& verse) {
+    SourcePlace place = verse.place;
+    sink.verse(std::move(verse));
+    verse = VerseRecord{};
+    verse.place = std::move(place);
 }
