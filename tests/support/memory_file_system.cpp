@@ -30,17 +30,15 @@ using Entry = MemoryFileSystem::Entry;
 using Faults = MemoryFileSystem::Faults;
 
 // A close of a source or sink: nothing to flush, only the file's close fault.
-DosError closeFault(std::mutex& lock, const Faults* faults) {
-    std::lock_guard hold(lock);
+DosError closeFault(const Faults* faults) {
     return faults && faults->close ? *faults->close : DosError::None;
 }
 
 class MemorySource : public ByteSource {
 public:
-    MemorySource(std::mutex& lock, Entry& entry, const Faults* faults) : lock_(lock), entry_(entry), faults_(faults) {}
+    MemorySource(Entry& entry, const Faults* faults) : entry_(entry), faults_(faults) {}
 
     DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
-        std::lock_guard hold(lock_);
         got = 0;
         if (faults_ && faults_->readAt == ++entry_.reads) {
             if (faults_->breakWithRead) breakflag::raise();
@@ -51,10 +49,9 @@ public:
         pos_ += got;
         return DosError::None;
     }
-    DosError close() override { return closeFault(lock_, faults_); }
+    DosError close() override { return closeFault(faults_); }
 
 private:
-    std::mutex& lock_;
     Entry& entry_;
     const Faults* faults_;
     std::size_t pos_ = 0;
@@ -64,13 +61,12 @@ using ChangeHook = MemoryFileSystem::ChangeHook;
 
 class MemorySink : public ByteSink {
 public:
-    MemorySink(std::mutex& lock, Entry& entry, const Faults* faults, bool appending,
+    MemorySink(Entry& entry, const Faults* faults, bool appending,
                std::shared_ptr<ChangeHook> hook, std::string path)
-        : lock_(lock), entry_(entry), hook_(std::move(hook)), path_(std::move(path)), faults_(faults),
+        : entry_(entry), hook_(std::move(hook)), path_(std::move(path)), faults_(faults),
           cutPending_(appending) {}
 
     DosError begin() override {
-        std::lock_guard hold(lock_);
         if (!cutPending_) return DosError::None;
         cutPending_ = false;
         std::string& bytes = entry_.bytes;
@@ -80,17 +76,15 @@ public:
         return DosError::None;
     }
     DosError write(const std::uint8_t* bytes, std::size_t size) override {
-        std::lock_guard hold(lock_);
         if (faults_ && faults_->writeAt == ++entry_.writes) return faults_->writeError;
         if (*hook_)
             if (DosError error = (*hook_)("write", path_); error != DosError::None) return error;
         entry_.bytes.append(reinterpret_cast<const char*>(bytes), size);
         return DosError::None;
     }
-    DosError close() override { return closeFault(lock_, faults_); }
+    DosError close() override { return closeFault(faults_); }
 
 private:
-    std::mutex& lock_;
     Entry& entry_;
     std::shared_ptr<ChangeHook> hook_;
     std::string path_;
@@ -115,7 +109,6 @@ void MemoryFileSystem::addFile(std::string_view dosPath, std::string bytes) {
 }
 
 std::optional<std::string> MemoryFileSystem::file(std::string_view dosPath) const {
-    std::lock_guard hold(*lock_);
     auto it = files_.find(normal(dosPath));
     if (it == files_.end()) return std::nullopt;
     return it->second.bytes;
@@ -144,7 +137,6 @@ const Faults* MemoryFileSystem::faultsOf(const std::string& path) const {
 }
 
 DosError MemoryFileSystem::findFile(std::string_view dosPath) {
-    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (const Faults* f = faultsOf(path); f && f->find) return *f->find;
     DosPath parts;
@@ -178,31 +170,28 @@ DosError MemoryFileSystem::openExisting(const std::string& path, Entry*& entry) 
 }
 
 DosError MemoryFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {
-    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     Entry* entry = nullptr;
     if (DosError error = openExisting(path, entry); error != DosError::None) return error;
-    source = std::make_unique<MemorySource>(*lock_, *entry, faultsOf(path));
+    source = std::make_unique<MemorySource>(*entry, faultsOf(path));
     return DosError::None;
 }
 
 DosError MemoryFileSystem::create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
-    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (DosError error = openCheck(path); error != DosError::None) return error;
     if (DosError error = changeFault("create", path); error != DosError::None) return error;
     Entry& entry = files_[path];
     entry.bytes.clear();
-    sink = std::make_unique<MemorySink>(*lock_, entry, faultsOf(path), false, changeHook_, path);
+    sink = std::make_unique<MemorySink>(entry, faultsOf(path), false, changeHook_, path);
     return DosError::None;
 }
 
 DosError MemoryFileSystem::openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
-    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     Entry* entry = nullptr;
     if (DosError error = openExisting(path, entry); error != DosError::None) return error;
-    sink = std::make_unique<MemorySink>(*lock_, *entry, faultsOf(path), true, changeHook_, path);
+    sink = std::make_unique<MemorySink>(*entry, faultsOf(path), true, changeHook_, path);
     return DosError::None;
 }
 
@@ -213,7 +202,6 @@ DosError MemoryFileSystem::changeFault(std::string_view change, const std::strin
 }
 
 std::vector<std::string> MemoryFileSystem::listing() const {
-    std::lock_guard hold(*lock_);
     std::vector<std::string> all;
     for (const std::string& d : directories_)
         if (!d.empty()) all.push_back("d " + d);
@@ -237,7 +225,6 @@ DosError MemoryFileSystem::listNative(std::string_view nativePath, std::vector<s
 }
 
 DosError MemoryFileSystem::makeDirectory(std::string_view dosPath) {
-    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (!directories_.count(directoryOf(path))) return DosError::PathNotFound;
     if (directories_.count(path) || files_.count(path)) return DosError::AccessDenied;
@@ -247,7 +234,6 @@ DosError MemoryFileSystem::makeDirectory(std::string_view dosPath) {
 }
 
 DosError MemoryFileSystem::listDirectory(std::string_view dosPath, std::vector<std::string>& names) {
-    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     names.clear();
     if (!directories_.count(path)) return DosError::PathNotFound;
@@ -260,7 +246,6 @@ DosError MemoryFileSystem::listDirectory(std::string_view dosPath, std::vector<s
 }
 
 DosError MemoryFileSystem::rename(std::string_view from, std::string_view to) {
-    std::lock_guard hold(*lock_);
     const std::string source = normal(from), target = normal(to);
     if (!directories_.count(directoryOf(target))) return DosError::PathNotFound;
     const bool isFile = files_.count(source) != 0;
@@ -287,7 +272,6 @@ DosError MemoryFileSystem::rename(std::string_view from, std::string_view to) {
 }
 
 DosError MemoryFileSystem::removeFile(std::string_view dosPath) {
-    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (!files_.count(path)) return directories_.count(path) ? DosError::AccessDenied : DosError::FileNotFound;
     if (DosError error = changeFault("remove", path); error != DosError::None) return error;
@@ -296,7 +280,6 @@ DosError MemoryFileSystem::removeFile(std::string_view dosPath) {
 }
 
 DosError MemoryFileSystem::removeDirectory(std::string_view dosPath) {
-    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (path.empty() || !directories_.count(path)) return DosError::PathNotFound;
     for (const std::string& d : directories_)
@@ -309,7 +292,6 @@ DosError MemoryFileSystem::removeDirectory(std::string_view dosPath) {
 }
 
 DosError MemoryFileSystem::sync(std::string_view dosPath) {
-    std::lock_guard hold(*lock_);
     const std::string path = normal(dosPath);
     if (!files_.count(path) && !directories_.count(path)) return DosError::FileNotFound;
     return changeFault("sync", path);

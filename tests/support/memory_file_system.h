@@ -6,14 +6,11 @@
 // calls. Names compare exactly, except that a pattern in findFile matches
 // as on DOS. What a sink is given by one write() is in the file at once, as
 // a write that reached the disk; what a FileWriter still buffers is not.
-// Safe to use from several threads at once: every operation, of the
-// services and of their sources and sinks, holds one lock.
 
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -90,8 +87,6 @@ private:
     const Faults* faultsOf(const std::string& path) const;
     DosError changeFault(std::string_view change, const std::string& path) const;
 
-    // Shared with the sources and sinks; a pointer keeps the double movable.
-    std::shared_ptr<std::mutex> lock_ = std::make_shared<std::mutex>();
     std::set<std::string> directories_{""};
     std::map<std::string, Entry> files_;
     std::map<std::string, Faults> faults_;
