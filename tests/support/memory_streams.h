@@ -1,7 +1,7 @@
 #pragma once
 // In-memory ends for the file classes: a source that serves bytes held in
 // memory and a sink that collects what is written, so a scan runs without
-// touching a disk. Used by the tests and the benchmarks.
+// touching a disk. Used by the tests (the benchmarks have their own).
 
 #include <algorithm>
 #include <cstddef>
