@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/dos_error.h"
@@ -11,35 +12,9 @@
 #include "files/file_writer.h"
 
 #include "tests/support/dos_error_print.h"
+#include "tests/support/memory_streams.h"
 
 namespace {
-
-// A file held in memory that can be made to fail: the read that would
-// pass failAt bytes reports failWith instead (an I/O error mid-file).
-class MemorySource : public ByteSource {
-public:
-    explicit MemorySource(std::string bytes, std::size_t failAt = std::string::npos,
-                          DosError failWith = DosError::GeneralFailure, DosError closeWith = DosError::None)
-        : bytes_(std::move(bytes)), failAt_(failAt), failWith_(failWith), closeWith_(closeWith) {}
-
-    DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
-        got = 0;
-        std::size_t n = std::min(capacity, bytes_.size() - pos_);
-        if (failAt_ != std::string::npos && pos_ + n > failAt_) return failWith_;
-        std::memcpy(into, bytes_.data() + pos_, n);
-        pos_ += n;
-        got = n;
-        return DosError::None;
-    }
-    DosError close() override { return closeWith_; }
-
-private:
-    std::string bytes_;
-    std::size_t pos_ = 0;
-    std::size_t failAt_;
-    DosError failWith_;
-    DosError closeWith_;
-};
 
 // What a sink saw, kept by the test after the writer has taken the sink.
 struct SinkLog {
@@ -148,7 +123,7 @@ TEST(FileReader, FailedReadMidFileThrowsItsNumber) {
     for (std::size_t block : blockSizes) {
         SCOPED_TRACE(block);
         const std::size_t failAt = 5;
-        FileReader reader(std::make_unique<MemorySource>("0123456789", failAt), "MAT.txt", block);
+        FileReader reader(std::make_unique<MemorySource>("0123456789", std::string_view::npos, failAt), "MAT.txt", block);
         std::string got;
         try {
             for (int i = 0; i < 20; ++i) got += static_cast<char>(reader.next());
@@ -164,7 +139,8 @@ TEST(FileReader, FailedReadMidFileThrowsItsNumber) {
 }
 
 TEST(FileReader, FailedCloseThrows) {
-    FileReader reader(std::make_unique<MemorySource>("a", std::string::npos, DosError::None, DosError::GeneralFailure),
+    FileReader reader(std::make_unique<MemorySource>("a", std::string_view::npos, std::string_view::npos,
+                                                    DosError::None, DosError::GeneralFailure),
                       "MAT.txt", 4);
     try {
         reader.close();

@@ -17,12 +17,14 @@
 
 // Serves bytes in pieces of at most the reader's block size (and at most
 // piece bytes), then the end; or, from the read that would pass failAt
-// bytes on, failWith. The bytes are not copied: they must outlive the source.
+// bytes on, failWith. Its close says closeWith. The bytes are not copied:
+// they must outlive the source.
 class MemorySource : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes, std::size_t piece = std::string_view::npos,
-                          std::size_t failAt = std::string_view::npos, DosError failWith = DosError::GeneralFailure)
-        : bytes_(bytes), piece_(piece), failAt_(failAt), failWith_(failWith) {}
+                          std::size_t failAt = std::string_view::npos, DosError failWith = DosError::GeneralFailure,
+                          DosError closeWith = DosError::None)
+        : bytes_(bytes), piece_(piece), failAt_(failAt), failWith_(failWith), closeWith_(closeWith) {}
 
     DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
         got = std::min({capacity, piece_, bytes_.size() - pos_});
@@ -34,7 +36,7 @@ public:
         pos_ += got;
         return DosError::None;
     }
-    DosError close() override { return DosError::None; }
+    DosError close() override { return closeWith_; }
 
 private:
     std::string_view bytes_;
@@ -42,6 +44,7 @@ private:
     std::size_t piece_;
     std::size_t failAt_;
     DosError failWith_;
+    DosError closeWith_;
 };
 
 // Appends everything written to a string the test owns, which outlives the sink.
