@@ -2,8 +2,6 @@
 // The whole of one search run: the start screen, the phrase and result name,
 // the existing-file question, the result files, the 27 books, the summary.
 
-#include <cstdint>
-
 #include "common/bounded_string.h"
 #include "console/console.h"
 #include "files/file_services.h"

@@ -6,7 +6,6 @@
 // the search that also counts a byte (a one-byte phrase's hits) and the
 // split of a plain verse into its lines (the verse copy's).
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
