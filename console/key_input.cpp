@@ -18,6 +18,8 @@ namespace {
 // Silence after ESC that makes it the Escape key rather than the start of a
 // sequence.
 constexpr int escapeWaitMs = 100;
+// How long a terminal that hung up is given to send its SIGHUP.
+constexpr long hangUpSignalWaitMs = 500;
 
 }  // namespace
 
@@ -60,6 +62,17 @@ KeyInput::Ready KeyInput::waitReadable(int timeoutMs) {
     return Ready::Input;
 }
 
+void KeyInput::awaitHangUpSignal() {
+    sigset_t block = BreakSignals::signalSet();
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &block, &previous);
+    if (!breakflag::pending()) {
+        const timespec limit{0, hangUpSignalWaitMs * 1000000L};
+        ppoll(nullptr, 0, &limit, &previous);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 KeySource::Wait KeyInput::waitForKeys(std::deque<std::uint8_t>& queue) {
     for (;;) {
         if (moveKeys(queue)) return Wait::Keys;
@@ -80,6 +93,7 @@ KeySource::Wait KeyInput::waitForKeys(std::deque<std::uint8_t>& queue) {
         } else {
             // End of input, or a terminal that hung up (EIO): no more keys
             // will come; what is half received counts as complete.
+            if (isTerminal_) awaitHangUpSignal();
             ended_ = true;
             decoder_.timeout();
             moveKeys(queue);

@@ -25,6 +25,10 @@ private:
     // Waits for bytes, at most timeoutMs (-1: no limit).
     Ready waitReadable(int timeoutMs);
     bool moveKeys(std::deque<std::uint8_t>& queue);
+    // A terminal that hangs up ends its input a moment before the kernel
+    // sends its SIGHUP: waits a short while for that signal (or any break
+    // signal), so that the hang-up ends the run as a break, not as a failure.
+    void awaitHangUpSignal();
 
     int fd_;
     bool isTerminal_;

@@ -335,4 +335,30 @@ TEST_F(PtyTerminalTest, FatalSignalsAndExitGiveTheTerminalBack) {
     }
 }
 
+// A terminal that hangs up ends its input before its SIGHUP is sent: the
+// signal, a moment late, still makes the end a break, not a failed read.
+TEST_F(PtyTerminalTest, AHangUpWhoseSignalComesLateIsABreak) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(master);
+        Terminal terminal(slave, slave);
+        try {
+            terminal.console().readKey();
+        } catch (const BreakRequested&) {
+            _exit(255);
+        } catch (const DosFailure& failure) {
+            _exit(static_cast<int>(failure.error));
+        }
+        _exit(0);
+    }
+    closeIfOpen(master);  // the other end gone: the child's read ends at once
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, SIGHUP);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+}
+
 }  // namespace
