@@ -253,7 +253,9 @@ int runImport(const ImportCommand& command) {
         return importstatus::done;
     } catch (const ImportRefused& refusal) {
         if (breakflag::pending()) return breakStatus();
-        std::fprintf(stderr, "%s: %s\n", program, refusalText(refusal).c_str());
+        // A reader refuses with the book as its source spells it.
+        const ImportRefused shown{shownPlace(refusal.place, command.options.numbering), refusal.message};
+        std::fprintf(stderr, "%s: %s\n", program, refusalText(shown).c_str());
     } catch (const DosFailure& failure) {
         if (breakflag::pending()) return breakStatus();
         printFailure(failure);

@@ -22,6 +22,12 @@ std::string verseRange(std::uint32_t first, std::uint32_t last) {
 
 }  // namespace
 
+SourcePlace shownPlace(SourcePlace place, BookNumbering numbering) {
+    if (const BookMatch match = findBook(place.book, numbering); match.kind == BookMatch::NewTestament)
+        place.book = makeBookTable()[match.index].str();
+    return place;
+}
+
 Importer::Importer(ImportOptions options) : options_(options), text_(options.strict) {}
 
 BookMatch Importer::resolve(const std::string& name, const SourcePlace& place) {
@@ -114,10 +120,7 @@ void Importer::write(Book& book, std::uint32_t number, std::string_view text, co
 }
 
 void Importer::notice(const SourcePlace& place, std::string message) {
-    SourcePlace shown = place;
-    if (const BookMatch match = findBook(place.book, options_.numbering); match.kind == BookMatch::NewTestament)
-        shown.book = makeBookTable()[match.index].str();
-    report_.push_back(placeText(shown) + message);
+    report_.push_back(placeText(shownPlace(place, options_.numbering)) + message);
 }
 
 ImportedBooks Importer::finish(const std::string& sourceFile) {
