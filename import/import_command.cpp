@@ -236,7 +236,7 @@ int runImport(const ImportCommand& command) {
         checkDataDirectory(files, command.force);
         Importer importer(command.options);
         const SourceForm form = readSource(files, command, importer);
-        ImportedBooks books = importer.finish(command.source == "-" ? "-" : command.source);
+        ImportedBooks books = importer.finish(command.source);
         if (breakflag::pending()) return breakStatus();
         std::vector<std::string> entries;
         const bool madeRoot = files.listDirectory("", entries) != DosError::None;
