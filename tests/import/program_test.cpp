@@ -181,6 +181,7 @@ TEST(Program, UsageHelpAndVersion) {
         {"--bogus src", 2, "", "unknown argument '--bogus'"},
         {"a b c", 2, "", "unexpected argument 'c'"},
         {"--check --force", 2, "", "--check takes"},
+        {"--check --numbering 73 nt", 2, "", "--check takes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
