@@ -241,12 +241,12 @@ int runImport(const ImportCommand& command) {
         ImportedBooks books = importer.finish(command.source);
         if (breakflag::pending()) return breakStatus();
         std::vector<std::string> entries;
-        const bool madeRoot = files.listDirectory("", entries) != DosError::None;
-        if (madeRoot) check(files.makeRoot(), "make folder", command.target);
         try {
+            if (files.listDirectory("", entries) != DosError::None)
+                check(files.makeRoot(), "make folder", command.target);
             replaceBooks(files, books, books.report);
         } catch (...) {
-            if (madeRoot) (void)files.removeDirectory("");
+            files.removeMadeRoot();
             throw;
         }
         std::fprintf(stderr, "%s: form: %s\n", program, std::string(formName(form)).c_str());

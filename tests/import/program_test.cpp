@@ -27,9 +27,10 @@ struct ProgramRun {
     std::string out, err;
 };
 
-ProgramRun run(const ScratchDir& dir, const std::string& arguments) {
-    const std::string command =
-        "cd '" + dir.path().string() + "' && '" NTSEARCH_IMPORT_PROGRAM "' " + arguments + " >run.out 2>run.err";
+// before: shell commands that set up the program's process (a limit).
+ProgramRun run(const ScratchDir& dir, const std::string& arguments, const std::string& before = "") {
+    const std::string command = "cd '" + dir.path().string() + "' && " + before + " '" NTSEARCH_IMPORT_PROGRAM "' " +
+                                arguments + " >run.out 2>run.err";
     const int status = std::system(command.c_str());
     ProgramRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, {}};
     r.out = dir.readFile("run.out");
@@ -122,6 +123,20 @@ TEST(Program, ARefusedImportMakesNoFolder) {
     dir.writeFile("src.imp", source("A Juda 3 spłodził."));
     const ProgramRun r = run(dir, "src.imp fresh/nt");
     EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir.at("fresh")));
+}
+
+// A write that fails (here past a file size limit, as on a full disk)
+// takes back every folder the run made on the way to DIR, not DIR alone.
+TEST(Program, AFailedWriteTakesBackTheFoldersMadeOnTheWay) {
+    ScratchDir dir;
+    std::string text;
+    for (int v = 1; v <= 40; ++v)
+        text += "$$$Matthew 1:" + std::to_string(v) + "\nKsięga rodu Jezusa " + std::string(v, 'a') + ".\n";
+    dir.writeFile("src.imp", text);
+    const ProgramRun r = run(dir, "src.imp fresh/data/nt", "trap '' XFSZ; ulimit -f 2;");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir.at("fresh")));
 }
 
