@@ -402,10 +402,20 @@ DosError DosFileSystem::makeRoot() {
     while (at != std::string::npos) {
         at = root_.find('/', at + 1);
         path = root_.substr(0, at);
-        if (path.empty() || ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) continue;
+        if (path.empty()) continue;
+        if (::mkdir(path.c_str(), 0777) == 0) {
+            madeRoot_.push_back(path);
+            continue;
+        }
+        if (errno == EEXIST) continue;
         return lastError();
     }
     struct stat info{};
     if (::stat(root_.c_str(), &info) != 0) return lastError();
     return S_ISDIR(info.st_mode) ? DosError::None : DosError::PathNotFound;
+}
+
+void DosFileSystem::removeMadeRoot() {
+    for (auto it = madeRoot_.rbegin(); it != madeRoot_.rend(); ++it) (void)::rmdir(it->c_str());
+    madeRoot_.clear();
 }

@@ -16,6 +16,7 @@
 // program's error stop meets the break at the console.
 
 #include <string>
+#include <vector>
 
 #include "files/file_services.h"
 
@@ -40,6 +41,9 @@ public:
 
     // Makes the root directory, and the directories above it, when missing.
     DosError makeRoot();
+    // Removes, deepest first, the directories makeRoot made, as far as they
+    // are empty: after a failure, what the run made on the way goes too.
+    void removeMadeRoot();
 
     // The Linux path a DOS path resolves to: an existing entry where one
     // matches, else the name as given (also for every component past one
@@ -48,4 +52,5 @@ public:
 
 private:
     std::string root_;
+    std::vector<std::string> madeRoot_;  // by makeRoot, outermost first
 };

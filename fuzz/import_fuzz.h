@@ -2,42 +2,25 @@
 // The property every reader's fuzz target checks: a source is either
 // refused, or it gives book files in which --check finds no fault.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "fuzz/fuzz_check.h"
 #include "import/book_check.h"
 #include "import/importer.h"
 #include "import/readers.h"
+#include "tests/support/memory_streams.h"
 
 namespace importfuzz {
-
-// The input served in blocks of an odd size, so that a block edge falls
-// inside lines, tags and UTF-8 sequences.
-class InputSource : public ByteSource {
-public:
-    InputSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
-        got = std::min({capacity, size_ - at_, std::size_t{61}});
-        std::memcpy(into, data_ + at_, got);
-        at_ += got;
-        return DosError::None;
-    }
-    DosError close() override { return DosError::None; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 using Reader = void (*)(ByteSource&, const std::string&, VerseSink&);
 
 inline void importAndCheck(Reader reader, const std::uint8_t* data, std::size_t size) {
-    InputSource source(data, size);
+    // Served in blocks of an odd size, so that a block edge falls inside
+    // lines, tags and UTF-8 sequences.
+    MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size), 61);
     Importer importer({});
     ImportedBooks books;
     try {

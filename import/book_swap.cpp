@@ -68,11 +68,23 @@ void makeResultFolders(FileServices& files, std::vector<std::string_view>& made)
     }
 }
 
+// The entries of the data directory; none when it is missing. A directory
+// that cannot be listed throws: taken as empty, its book files would be
+// replaced unasked.
+std::vector<std::string> dataEntries(FileServices& files) {
+    std::vector<std::string> entries;
+    if (const DosError error = files.listDirectory("", entries); error != DosError::None) {
+        if (!meansMissing(error)) check(error, "list", files.nativePath(""));
+        entries.clear();
+    }
+    return entries;
+}
+
 }  // namespace
 
 std::vector<std::string> existingBooks(FileServices& files) {
-    std::vector<std::string> entries, found;
-    if (files.listDirectory("", entries) != DosError::None) return found;
+    const std::vector<std::string> entries = dataEntries(files);
+    std::vector<std::string> found;
     for (const BookName& name : makeBookTable()) {
         for (const std::string& entry : entries) {
             if (sameName(entry, bookFile(name)) && files.findFile(entry) == DosError::None) {
@@ -85,9 +97,7 @@ std::vector<std::string> existingBooks(FileServices& files) {
 }
 
 void checkDataDirectory(FileServices& files, bool force) {
-    std::vector<std::string> entries;
-    (void)files.listDirectory("", entries);
-    for (const std::string& entry : entries) {
+    for (const std::string& entry : dataEntries(files)) {
         if (entry == newFolder || entry == oldFolder) {
             SourcePlace place;
             place.file = files.nativePath(entry);

@@ -19,10 +19,12 @@ inline constexpr std::string_view oldFolder = "ntsearch-import.old";
 
 // The book files the data directory already holds, by their names there
 // (found up to case, as the editions find them); none when it is missing.
+// Throws DosFailure when it cannot be listed.
 std::vector<std::string> existingBooks(FileServices& files);
 
 // Throws ImportRefused when a scratch folder is left from a run that was
-// stopped during its renames, or when book files exist and force is not set.
+// stopped during its renames, or when book files exist and force is not set;
+// DosFailure when the directory cannot be listed.
 void checkDataDirectory(FileServices& files, bool force);
 
 // Writes the books and makes the result folders slownik/dat and slownik/wrs

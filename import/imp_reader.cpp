@@ -32,13 +32,10 @@ std::optional<Key> parseKey(std::string_view text) {
     if (space == std::string_view::npos || colon == std::string_view::npos || colon < space) return std::nullopt;
     auto chapter = number(text.substr(space + 1, colon - space - 1));
     // "Matthew 1:2-3": one entry for several verses, a bridge.
-    std::string_view verses = text.substr(colon + 1);
-    std::size_t dash = verses.find('-');
-    auto verse = number(verses.substr(0, dash));
-    auto last = dash == std::string_view::npos ? verse : number(verses.substr(dash + 1));
+    auto verses = verseNumbers(text.substr(colon + 1));
     std::string_view book = trimmed(text.substr(0, space));
-    if (!chapter || !verse || !last || *last < *verse || book.empty()) return std::nullopt;
-    key = {*chapter == 0 || *verse == 0, std::string(book), *chapter, *verse, *last};
+    if (!chapter || !verses || book.empty()) return std::nullopt;
+    key = {*chapter == 0 || verses->first == 0, std::string(book), *chapter, verses->first, verses->last};
     return key;
 }
 

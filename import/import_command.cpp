@@ -150,6 +150,7 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
         return command;
     };
     bool check = false;
+    bool numbering = false;  // given, even as the default 66
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         auto value = [&](const std::string& option) -> std::optional<std::string> {
@@ -174,6 +175,7 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
             if (!command.form) return wrong("unknown form '" + *name + "' (imp, csv, osis or usfm)");
         } else if (a == "--numbering" || a.rfind("--numbering=", 0) == 0) {
             auto number = value("--numbering");
+            numbering = true;
             if (number == "66") command.options.numbering = BookNumbering::Protestant66;
             else if (number == "73") command.options.numbering = BookNumbering::Catholic73;
             else return wrong("--numbering is 66 or 73");
@@ -184,7 +186,7 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
         }
     }
     if (check) {
-        if (command.force || command.options.strict || command.form || operands.size() > 1)
+        if (command.force || command.options.strict || command.form || numbering || operands.size() > 1)
             return wrong("--check takes one folder or book file and no other option");
         command.kind = ImportCommand::Check;
         if (!operands.empty()) command.target = operands[0];
@@ -236,15 +238,15 @@ int runImport(const ImportCommand& command) {
         checkDataDirectory(files, command.force);
         Importer importer(command.options);
         const SourceForm form = readSource(files, command, importer);
-        ImportedBooks books = importer.finish(command.source == "-" ? "-" : command.source);
+        ImportedBooks books = importer.finish(command.source);
         if (breakflag::pending()) return breakStatus();
         std::vector<std::string> entries;
-        const bool madeRoot = files.listDirectory("", entries) != DosError::None;
-        if (madeRoot) check(files.makeRoot(), "make folder", command.target);
         try {
+            if (files.listDirectory("", entries) != DosError::None)
+                check(files.makeRoot(), "make folder", command.target);
             replaceBooks(files, books, books.report);
         } catch (...) {
-            if (madeRoot) (void)files.removeDirectory("");
+            files.removeMadeRoot();
             throw;
         }
         std::fprintf(stderr, "%s: form: %s\n", program, std::string(formName(form)).c_str());
@@ -253,7 +255,9 @@ int runImport(const ImportCommand& command) {
         return importstatus::done;
     } catch (const ImportRefused& refusal) {
         if (breakflag::pending()) return breakStatus();
-        std::fprintf(stderr, "%s: %s\n", program, refusalText(refusal).c_str());
+        // A reader refuses with the book as its source spells it.
+        const ImportRefused shown{shownPlace(refusal.place, command.options.numbering), refusal.message};
+        std::fprintf(stderr, "%s: %s\n", program, refusalText(shown).c_str());
     } catch (const DosFailure& failure) {
         if (breakflag::pending()) return breakStatus();
         printFailure(failure);

@@ -13,6 +13,12 @@ namespace {
 constexpr std::uint32_t longestBridge = 200;
 constexpr std::uint32_t maxChapter = 99;
 
+// The books' names, as messages and the book files' names give them.
+const BookTable& bookNames() {
+    static const BookTable names = makeBookTable();
+    return names;
+}
+
 [[noreturn]] void refuse(const SourcePlace& place, std::string message) { throw ImportRefused{place, std::move(message)}; }
 
 std::string verseRange(std::uint32_t first, std::uint32_t last) {
@@ -21,6 +27,12 @@ std::string verseRange(std::uint32_t first, std::uint32_t last) {
 }
 
 }  // namespace
+
+SourcePlace shownPlace(SourcePlace place, BookNumbering numbering) {
+    if (const BookMatch match = findBook(place.book, numbering); match.kind == BookMatch::NewTestament)
+        place.book = bookNames()[match.index].str();
+    return place;
+}
 
 Importer::Importer(ImportOptions options) : options_(options), text_(options.strict) {}
 
@@ -44,8 +56,7 @@ void Importer::verse(VerseRecord&& record) {
         if (skippedSet_.insert(place.book).second) skipped_.push_back(place.book);
         return;
     }
-    static const BookTable names = makeBookTable();
-    place.book = names[match.index].str();
+    place.book = bookNames()[match.index].str();
     Book& book = books_[match.index];
     if (!book.layout) {
         const auto title = utf8ToCp852(bookTitle(match.index));
@@ -114,15 +125,12 @@ void Importer::write(Book& book, std::uint32_t number, std::string_view text, co
 }
 
 void Importer::notice(const SourcePlace& place, std::string message) {
-    SourcePlace shown = place;
-    if (const BookMatch match = findBook(place.book, options_.numbering); match.kind == BookMatch::NewTestament)
-        shown.book = makeBookTable()[match.index].str();
-    report_.push_back(placeText(shown) + message);
+    report_.push_back(placeText(shownPlace(place, options_.numbering)) + message);
 }
 
 ImportedBooks Importer::finish(const std::string& sourceFile) {
     ImportedBooks result;
-    static const BookTable names = makeBookTable();
+    const BookTable& names = bookNames();
     std::size_t written = 0;
     std::string absent;
     for (std::size_t i = 0; i < books_.size(); ++i) {

@@ -21,6 +21,11 @@ struct ImportOptions {
     bool strict = false;  // refuse the typographic characters instead of replacing them
 };
 
+// The place as messages show it: a New Testament book by its file's name
+// ("Matt", "MAT" and "40" are "Mateusz"), any other book as the source
+// names it.
+SourcePlace shownPlace(SourcePlace place, BookNumbering numbering);
+
 // The book files of a finished import and what the report tells of it.
 struct ImportedBooks {
     std::array<std::optional<std::string>, 27> files{};  // the bytes of each book present, canonical order

@@ -19,3 +19,11 @@ std::optional<std::uint32_t> number(std::string_view digits) {
     }
     return value;
 }
+
+std::optional<VerseNumbers> verseNumbers(std::string_view text) {
+    const std::size_t dash = text.find('-');
+    const auto first = number(text.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : number(text.substr(dash + 1));
+    if (!first || !last || *last < *first) return std::nullopt;
+    return VerseNumbers{*first, *last};
+}

@@ -20,6 +20,13 @@ std::string_view trimmed(std::string_view text);
 // A decimal number of 1 to 9 digits and nothing else; none otherwise.
 std::optional<std::uint32_t> number(std::string_view digits);
 
+// The verses a reference names: "13" is 13 to 13, a bridge "13-14" is 13
+// to 14; none when it is not so, or its last verse stands before its first.
+struct VerseNumbers {
+    std::uint32_t first = 0, last = 0;
+};
+std::optional<VerseNumbers> verseNumbers(std::string_view text);
+
 // The place of a line before any verse is known.
 inline SourcePlace placeAt(const std::string& file, std::uint64_t line) {
     SourcePlace place;

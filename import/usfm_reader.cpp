@@ -181,13 +181,12 @@ private:
 
     void startVerse(std::string_view n) {
         finishVerse();
-        std::size_t dash = n.find('-');
-        auto first = number(n.substr(0, dash));
-        auto last = dash == std::string_view::npos ? first : number(n.substr(dash + 1));
-        verse_.place = {file_, line_, book_, chapter_, first.value_or(0)};
-        if (!first || !last || *last < *first) refuse("the verse \"" + std::string(n) + "\" is not a number");
+        const auto verses = verseNumbers(n);
+        // A broken bridge ("3-x") is still placed at its first verse.
+        verse_.place = {file_, line_, book_, chapter_, number(n.substr(0, n.find('-'))).value_or(0)};
+        if (!verses) refuse("the verse \"" + std::string(n) + "\" is not a number");
         if (chapter_ == 0) refuse("a verse before the first chapter (\\c)");
-        verse_.lastVerse = *last;
+        verse_.lastVerse = verses->last;
         verse_.text.clear();
         inVerse_ = true;
     }

@@ -2,25 +2,14 @@
 
 #include <utf8proc.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "common/code_page.h"
 
 namespace {
-
-// The code page 852 byte of each character below U+2600 (0: none), built
-// from the code page's table: a verse has many letters to look up.
-const std::array<std::uint8_t, 0x2600>& byteTable() {
-    static const std::array<std::uint8_t, 0x2600> table = [] {
-        std::array<std::uint8_t, 0x2600> t{};
-        for (int b = 128; b < 256; ++b) t[cp852ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<std::uint8_t>(b);
-        return t;
-    }();
-    return table;
-}
 
 bool isSpace(char32_t c) {
     return c == 0xA0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x85 || c == 0x2028 || c == 0x2029;
@@ -48,8 +37,7 @@ std::string_view plainForm(char32_t c) {
 // of the spaces, marks and typographic characters handled here, none of
 // which composes with what stands before it.
 bool alreadyNormal(char32_t c) {
-    return c < 0x300 || (c < byteTable().size() && byteTable()[c] != 0) || isSpace(c) || isInvisible(c) ||
-           !plainForm(c).empty();
+    return c < 0x300 || unicodeToCp852(c) || isSpace(c) || isInvisible(c) || !plainForm(c).empty();
 }
 
 // Decodes all of text into code points; false at the first malformed
@@ -123,12 +111,8 @@ void VerseText::append(char32_t c, const SourcePlace& place, std::string& out) {
                           "Strong's number left in the text?)");
     if (c == '@' || c == '$' || c == '&')
         refuse(place, std::string("'") + static_cast<char>(c) + "' in a verse would cut the verse's copy short");
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-        return;
-    }
-    if (c < byteTable().size() && byteTable()[c] != 0) {
-        out += static_cast<char>(byteTable()[c]);
+    if (const std::optional<std::uint8_t> byte = unicodeToCp852(c)) {
+        out += static_cast<char>(*byte);
         return;
     }
     if (std::string_view plain = plainForm(c); !plain.empty()) {

@@ -87,4 +87,14 @@ TEST(FolderServices, TheRootIsMadeWithTheFoldersAboveIt) {
     EXPECT_NE(DosFileSystem(dir.at("file")).makeRoot(), DosError::None);
 }
 
+TEST(FolderServices, OnlyTheFoldersMakeRootMadeAreRemovedAgain) {
+    ScratchDir dir;
+    dir.makeDir("a");  // there before, and empty again after
+    DosFileSystem fs(dir.at("a/b/c"));
+    ASSERT_EQ(fs.makeRoot(), DosError::None);
+    fs.removeMadeRoot();
+    EXPECT_FALSE(std::filesystem::exists(dir.at("a/b")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.at("a")));
+}
+
 }  // namespace

@@ -187,4 +187,26 @@ TEST(BookSwap, ExistingBooksAndLeftoverScratchFoldersAreRefused) {
     }
 }
 
+// A data directory that cannot be listed (an I/O error, too many open
+// files) is not an empty one: its book files are not replaced unasked.
+TEST(BookSwap, ADataDirectoryThatCannotBeListedIsAFailureNotAnEmptyOne) {
+    struct Unlistable : MemoryFileSystem {
+        DosError listDirectory(std::string_view dosPath, std::vector<std::string>& names) override {
+            if (dosPath.empty()) return DosError::GeneralFailure;
+            return MemoryFileSystem::listDirectory(dosPath, names);
+        }
+    } fs;
+    addOldText(fs);
+    const std::vector<std::string> before = fs.listing();
+    try {
+        checkDataDirectory(fs, false);
+        ADD_FAILURE() << "not refused";
+    } catch (const DosFailure& failure) {
+        EXPECT_EQ(failure.error, DosError::GeneralFailure);
+    }
+    std::vector<std::string> report;
+    EXPECT_THROW(replaceBooks(fs, twoBooks(), report), DosFailure);
+    EXPECT_EQ(fs.listing(), before);
+}
+
 }  // namespace

@@ -27,9 +27,10 @@ struct ProgramRun {
     std::string out, err;
 };
 
-ProgramRun run(const ScratchDir& dir, const std::string& arguments) {
-    const std::string command =
-        "cd '" + dir.path().string() + "' && '" NTSEARCH_IMPORT_PROGRAM "' " + arguments + " >run.out 2>run.err";
+// before: shell commands that set up the program's process (a limit).
+ProgramRun run(const ScratchDir& dir, const std::string& arguments, const std::string& before = "") {
+    const std::string command = "cd '" + dir.path().string() + "' && " + before + " '" NTSEARCH_IMPORT_PROGRAM "' " +
+                                arguments + " >run.out 2>run.err";
     const int status = std::system(command.c_str());
     ProgramRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, {}};
     r.out = dir.readFile("run.out");
@@ -73,6 +74,7 @@ TEST(Program, EachRefusalNamesItsPlaceAndLeavesTheFolderAsItWas) {
         std::string source;
         const char* options;
         const char* message;  // with its place
+        const char* file = "src.imp";
     };
     const Case cases[] = {
         {"a digit in a verse", source("A Juda 3 spłodził."), "--force", "src.imp:5: Mateusz 1,3: the digit 3"},
@@ -91,14 +93,25 @@ TEST(Program, EachRefusalNamesItsPlaceAndLeavesTheFolderAsItWas) {
         {"no New Testament", "$$$Genesis 1:1\na\n", "--force", "src.imp: no book of the New Testament"},
         {"not a known form", "Księga rodu\n", "--force", "src.imp: the form of the source is not recognised"},
         {"book files without --force", source(), "", "nt: book files exist already (Mateusz.txt): --force"},
+        // A reader's own refusal names the book as the importer's do, not as the source spells it.
+        {"a CSV verse not a number", "book,chapter,verse,text\nMatt,1,1,a\nMatt,1,x,b\n", "--force",
+         "src.csv:3: Mateusz 1: the verse \"x\" is not a number", "src.csv"},
+        {"a CSV book by number", "book,chapter,verse,text\n40,1,x,b\n", "--force",
+         "src.csv:2: Mateusz 1: the verse \"x\" is not a number", "src.csv"},
+        {"OSIS not well formed",
+         "<osis><osisText><div type=\"book\" osisID=\"Matt\"><chapter osisID=\"Matt.1\">\n"
+         "<verse osisID=\"Matt.1.1\">a</chapter>\n",
+         "--force", "src.osis:2: Mateusz 1,1: XML error", "src.osis"},
+        {"a USFM verse not a number", "\\id MAT\n\\c 1\n\\v x a\n", "--force",
+         "src.usfm:3: Mateusz 1: the verse \"x\" is not a number", "src.usfm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         oldText(dir);
-        dir.writeFile("src.imp", c.source);
+        dir.writeFile(c.file, c.source);
         const auto before = snapshot(dir.at("nt"));
-        const ProgramRun r = run(dir, std::string(c.options) + " src.imp nt");
+        const ProgramRun r = run(dir, std::string(c.options) + " " + c.file + " nt");
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find("ntsearch-import: " + std::string(c.message)), std::string::npos) << r.err;
         EXPECT_EQ(snapshot(dir.at("nt")), before);
@@ -110,6 +123,20 @@ TEST(Program, ARefusedImportMakesNoFolder) {
     dir.writeFile("src.imp", source("A Juda 3 spłodził."));
     const ProgramRun r = run(dir, "src.imp fresh/nt");
     EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir.at("fresh")));
+}
+
+// A write that fails (here past a file size limit, as on a full disk)
+// takes back every folder the run made on the way to DIR, not DIR alone.
+TEST(Program, AFailedWriteTakesBackTheFoldersMadeOnTheWay) {
+    ScratchDir dir;
+    std::string text;
+    for (int v = 1; v <= 40; ++v)
+        text += "$$$Matthew 1:" + std::to_string(v) + "\nKsięga rodu Jezusa " + std::string(v, 'a') + ".\n";
+    dir.writeFile("src.imp", text);
+    const ProgramRun r = run(dir, "src.imp fresh/data/nt", "trap '' XFSZ; ulimit -f 2;");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir.at("fresh")));
 }
 
@@ -169,6 +196,7 @@ TEST(Program, UsageHelpAndVersion) {
         {"--bogus src", 2, "", "unknown argument '--bogus'"},
         {"a b c", 2, "", "unexpected argument 'c'"},
         {"--check --force", 2, "", "--check takes"},
+        {"--check --numbering 73 nt", 2, "", "--check takes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
