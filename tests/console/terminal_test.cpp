@@ -338,11 +338,14 @@ TEST_F(PtyTerminalTest, FatalSignalsAndExitGiveTheTerminalBack) {
 // A terminal that hangs up ends its input before its SIGHUP is sent: the
 // signal, a moment late, still makes the end a break, not a failed read.
 TEST_F(PtyTerminalTest, AHangUpWhoseSignalComesLateIsABreak) {
+    readAvailable(master);
     pid_t pid = fork();
     if (pid == 0) {
         close(master);
         Terminal terminal(slave, slave);
         try {
+            terminal.console().write("ready");
+            terminal.console().present();
             terminal.console().readKey();
         } catch (const BreakRequested&) {
             _exit(255);
@@ -351,6 +354,14 @@ TEST_F(PtyTerminalTest, AHangUpWhoseSignalComesLateIsABreak) {
         }
         _exit(0);
     }
+    // The hang-up comes once the child waits for a key on its terminal.
+    std::string shown;
+    for (int i = 0; i < 500 && shown.find("ready") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shown += readAvailable(master);
+    }
+    ASSERT_NE(shown.find("ready"), std::string::npos) << shown;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     closeIfOpen(master);  // the other end gone: the child's read ends at once
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, SIGHUP);
