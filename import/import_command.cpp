@@ -1,6 +1,7 @@
 #include "import/import_command.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <csignal>
 #include <cstring>
 
@@ -46,17 +47,18 @@ private:
     std::size_t at_ = 0;
 };
 
-std::string readHead(ByteSource& source, const std::string& name) {
-    std::string head(headSize, '\0');
-    std::size_t have = 0;
-    while (have < head.size()) {
+// Up to limit bytes from the start of source (all of it by default); a
+// failed read throws its DosFailure.
+std::string readBytes(ByteSource& source, const std::string& name, std::size_t limit = SIZE_MAX) {
+    std::string bytes;
+    std::uint8_t block[65536];
+    while (bytes.size() < limit) {
         std::size_t got = 0;
-        check(source.read(reinterpret_cast<std::uint8_t*>(head.data()) + have, head.size() - have, got), "read", name);
+        check(source.read(block, std::min(sizeof block, limit - bytes.size()), got), "read", name);
         if (got == 0) break;
-        have += got;
+        bytes.append(reinterpret_cast<const char*>(block), got);
     }
-    head.resize(have);
-    return head;
+    return bytes;
 }
 
 void readForm(SourceForm form, ByteSource& source, const std::string& name, VerseSink& sink) {
@@ -104,7 +106,7 @@ SourceForm readSource(FileServices& files, const ImportCommand& command, VerseSi
     std::unique_ptr<ByteSource> source;
     const std::string path = name == "-" ? "/dev/stdin" : name;
     check(files.openNative(path, source), "open", name);
-    std::string head = readHead(*source, name);
+    std::string head = readBytes(*source, name, headSize);
     const std::optional<SourceForm> form = command.form ? command.form : recogniseForm(head);
     if (!form)
         refuseSource(name,
@@ -272,14 +274,7 @@ int runCheck(const std::string& target) {
     DosFileSystem files(target);
     std::size_t faults = 0, warnings = 0, checked = 0;
     auto checkOne = [&](ByteSource& source, const std::string& shown) {
-        std::string bytes;
-        std::uint8_t block[65536];
-        for (;;) {
-            std::size_t got = 0;
-            check(source.read(block, sizeof block, got), "read", shown);
-            if (got == 0) break;
-            bytes.append(reinterpret_cast<const char*>(block), got);
-        }
+        const std::string bytes = readBytes(source, shown);
         ++checked;
         for (const CheckFinding& f : checkBook(bytes, shown)) {
             std::printf("%s:%llu: %s%s\n", shown.c_str(), static_cast<unsigned long long>(f.line),
