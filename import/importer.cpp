@@ -68,13 +68,11 @@ void Importer::verse(VerseRecord&& record) {
     write(book, place.verse, text, place);
     if (record.lastVerse > place.verse) {
         if (record.lastVerse - place.verse > longestBridge)
-            refuse(place, "the verses " + std::to_string(place.verse) + " to " + std::to_string(record.lastVerse) +
-                              " as one: a bridge longer than any chapter");
+            refuse(place, "the " + verseRange(place.verse, record.lastVerse) + " as one: a bridge longer than any chapter");
         for (std::uint32_t v = place.verse + 1; v <= record.lastVerse; ++v) write(book, v, "", place);
-        report_.push_back(placeText(place) + "verses " + std::to_string(place.verse) + " to " +
-                          std::to_string(record.lastVerse) + " are one text: written under verse " +
-                          std::to_string(place.verse) + ", " + verseRange(place.verse + 1, record.lastVerse) +
-                          " left empty");
+        report_.push_back(placeText(place) + verseRange(place.verse, record.lastVerse) +
+                          " are one text: written under verse " + std::to_string(place.verse) + ", " +
+                          verseRange(place.verse + 1, record.lastVerse) + " left empty");
     }
 }
 
