@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/byte_stream.h"
+#include "files/bytes_source.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "search/book_scan.h"
@@ -26,22 +27,6 @@
 namespace {
 
 constexpr int repeats = 100;
-
-// Serves a book held in memory, in pieces of the reader's block size.
-class BookSource : public ByteSource {
-public:
-    explicit BookSource(std::string_view bytes) : bytes_(bytes) {}
-    DosError read(std::uint8_t* into, std::size_t capacity, std::size_t& got) override {
-        got = std::min(capacity, bytes_.size());
-        std::memcpy(into, bytes_.data(), got);
-        bytes_.remove_prefix(got);
-        return DosError::None;
-    }
-    DosError close() override { return DosError::None; }
-
-private:
-    std::string_view bytes_;
-};
 
 // Takes the result files and throws them away, counting only.
 class NullSink : public ByteSink {
@@ -104,13 +89,10 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         VerseContext verses(contextFile, level);
         ScanState state;
         state.phrase = phrase;
-        state.chapterMarker = "ROZDZIA";
         list.beginBlock(state.phrase);
         for (const auto& [name, bytes] : text.books) {
-            state.bookName = Text(name);
-            FileReader reader(std::make_unique<BookSource>(bytes), name);
-            if constexpr (Extended) verses.startBook();
-            scanEditionBook(state, reader, list, Extended ? &verses : nullptr, level);
+            FileReader reader(std::make_unique<BytesSource>(bytes), name);
+            scanEditionBook(state, BookName(name), reader, list, Extended ? &verses : nullptr, level);
         }
         list.endBlock(state);
         listFile.close();

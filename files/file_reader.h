@@ -9,11 +9,12 @@
 #include <span>
 #include <string>
 
+#include "common/book_format.h"
 #include "files/byte_stream.h"
 
 class FileReader {
 public:
-    static constexpr std::uint8_t endOfText = 26;
+    static constexpr std::uint8_t endOfText = bookFormat::endOfText;
     static constexpr std::size_t defaultBlockSize = 64 * 1024;
     // The buffer holds this many bytes past the block, which may be read but
     // hold nothing in particular: so a copy of a known size, which is cheaper

@@ -2,9 +2,11 @@
 
 #include "search/book_scanner.h"
 
-void scanEditionBook(ScanState& state, FileReader& book, ReferenceList& list, VerseContext* context,
-                     SimdLevel level) {
+void scanEditionBook(ScanState& state, const BookName& name, FileReader& book, ReferenceList& list,
+                     VerseContext* context, SimdLevel level) {
+    state.setBookName(name);
     if (context) {
+        context->startBook();
         scanBook(state, book, list, *context, level);
     } else {
         NoContext none;

@@ -4,11 +4,14 @@
 // without it in the short one.
 
 #include "files/file_reader.h"
+#include "search/book_table.h"
 #include "search/reference_list.h"
 #include "search/scan_state.h"
 #include "search/verse_context.h"
 
-// context is null in the short edition; level as scanBook() takes it.
+// Scans the book called name, open in book, to its end, as the driver scans
+// each book of the table: the context (null in the short edition) starts
+// the book, and state takes its name. level as scanBook() takes it.
 // Throws DosFailure on a failed read or write.
-void scanEditionBook(ScanState& state, FileReader& book, ReferenceList& list, VerseContext* context,
-                     SimdLevel level);
+void scanEditionBook(ScanState& state, const BookName& name, FileReader& book, ReferenceList& list,
+                     VerseContext* context, SimdLevel level);

@@ -25,7 +25,7 @@ void scanBook(ScanState& state, FileReader& book, ReferenceList& list, Context& 
 
 namespace scanner_detail {
 
-constexpr std::uint8_t markerStart = 'R';
+constexpr std::uint8_t markerStart = static_cast<std::uint8_t>(bookFormat::headingWord[0]);
 
 // The bytes the main step must look at itself when no attempt is under way,
 // besides the digits (which start verse numbers) and the phrase's first byte:
@@ -200,16 +200,16 @@ inline void markerStep(ScanState& s, Attempt& a, const PhraseBytes& phrase, Curs
     // digit is skipped, a stored 26 included; only the real end stops the
     // skip, and the book then ends with no chapter number.
     context.verseBoundary(s, book.position());
-    s.chapter.clear();
-    s.refCurrent = false;
+    s.clearChapter();
     do {
         readNext(a, book);
         if (a.ch == FileReader::endOfText && book.exhausted()) return;
-    } while (!isDigit(a.ch));
-    s.chapter.push_back(static_cast<char>(a.ch));
+    } while (!bookFormat::isDigit(a.ch));
+    s.appendChapterDigit(static_cast<char>(a.ch));
     // One or two digits: a third one is read by the next main step and so
     // starts a verse number.
-    if (isDigit(readNext(a, book))) s.chapter.push_back(static_cast<char>(a.ch));
+    static_assert(bookFormat::maxChapterDigits == 2);
+    if (bookFormat::isDigit(readNext(a, book))) s.appendChapterDigit(static_cast<char>(a.ch));
     context.resume(book.position());
 }
 
@@ -218,10 +218,9 @@ inline void markerStep(ScanState& s, Attempt& a, const PhraseBytes& phrase, Curs
 template <class Context>
 inline void verseNumber(ScanState& s, Attempt& a, Cursor<Context>& book, Context& context) {
     context.verseBoundary(s, book.position());
-    s.verse.clear();
-    s.refCurrent = false;
-    s.verse.push_back(static_cast<char>(a.ch));
-    while (isDigit(readNext(a, book))) s.verse.push_back(static_cast<char>(a.ch));
+    s.clearVerse();
+    s.appendVerseDigit(static_cast<char>(a.ch));
+    while (bookFormat::isDigit(readNext(a, book))) s.appendVerseDigit(static_cast<char>(a.ch));
     context.resume(book.position());
 }
 
@@ -245,9 +244,8 @@ inline void scanAt(ScanState& state, FileReader& reader, ReferenceList& list, Co
     ScanState& s = state;
     Cursor<Context> book(reader, context);
     context.resume(book.position());
-    s.chapter.clear();
-    s.verse.clear();
-    s.refCurrent = false;  // and the book name may have changed
+    s.clearChapter();
+    s.clearVerse();
     // An empty phrase makes every attempt a hit, so no byte may be passed over.
     const bool canSkip = !s.phrase.empty();
     const StopSet stops = stopSet(s.phrase);
@@ -278,7 +276,7 @@ inline void scanAt(ScanState& state, FileReader& reader, ReferenceList& list, Co
             // untested, so it starts neither a marker nor a verse number.
             if (a.ch == markerStart) {
                 markerStep(s, a, phrase, book, context);
-            } else if (isDigit(a.ch)) {
+            } else if (bookFormat::isDigit(a.ch)) {
                 verseNumber(s, a, book, context);
             }
             matchStep(a, phrase);

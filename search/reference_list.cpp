@@ -18,7 +18,7 @@ void ReferenceList::addReferences(ScanState& state, std::uint32_t count) {
     if (count == 0) return;
     if (count == 1) return addReference(state);
     state.pending = true;
-    const char* ref = currentVerseRef(state).data();
+    const char* ref = state.verseRef().data();
     const std::int16_t perLine = state.perLine;
     file_.writeLaidOut(runSize(perLine, count), [&](std::size_t skip, std::uint8_t* out, std::size_t n) {
         layOut(ref, perLine, count, skip, out, n);

@@ -24,7 +24,7 @@ public:
     // as holding a hit. Inline: it runs once per hit.
     void addReference(ScanState& state) {
         state.pending = true;
-        const char* ref = currentVerseRef(state).data();
+        const char* ref = state.verseRef().data();
         if (state.perLine < referencesPerLine) ++state.perLine;
         // Always exactly 18 bytes: a copy of known size, which is two moves.
         file_.write(std::string_view(ref, VerseRef::capacity));

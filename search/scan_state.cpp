@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-VerseRef makeVerseRef(const ScanState& state) {
+VerseRef ScanState::makeRef() const {
     // The text is at most 18 bytes after the cut, and padding fills the rest,
-    // so it is built in place: this runs once for every hit.
+    // so it is built in place.
     char text[VerseRef::capacity];
     std::memset(text, ' ', sizeof text);
     std::size_t used = 0;
@@ -15,10 +15,10 @@ VerseRef makeVerseRef(const ScanState& state) {
         std::memcpy(text + used, part.data(), n);
         used += n;
     };
-    put(state.bookName);
+    put(bookName_);
     put(".");
-    put(state.chapter);
+    put(chapter_);
     put(",");
-    put(state.verse);
+    put(verse_);
     return VerseRef(std::string_view(text, sizeof text));
 }

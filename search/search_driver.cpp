@@ -148,7 +148,6 @@ void SearchDriver::search() {
 
     results.references->list.beginBlock(state.phrase);
     if (results.context) results.context->verses.writeHeader(state.phrase);
-    state.chapterMarker = "ROZDZIA";
     console_.setAttribute(Attr::Normal);
     state.total = 0;
     state.pending = false;
@@ -235,13 +234,11 @@ void SearchDriver::searchBooks(ScanState& state, ResultFiles& results) {
 void SearchDriver::searchBook(const BookName& name, ScanState& state, ResultFiles& results) {
     const Text bookPath = concat({name, ".txt"});
     if (!fileExists(files_, bookPath)) return showMissingBook(name);
-    if (results.context) results.context->verses.startBook();
-    state.bookName = name;
     showBookStatus(name);
 
     FileReader book(openForReading(files_, bookPath), bookPath.str());
-    scanEditionBook(state, book, results.references->list, results.context ? &results.context->verses : nullptr,
-                    simd_);
+    scanEditionBook(state, name, book, results.references->list,
+                    results.context ? &results.context->verses : nullptr, simd_);
     book.close();
 }
 

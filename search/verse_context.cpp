@@ -113,7 +113,7 @@ template <class LineAt>
 void VerseContext::writeRecord(const VerseRef& ref, std::size_t count, std::size_t endMarkLine, const LineAt& line) {
     std::size_t last = count;
     if (const std::string_view end = line(last - 1);
-        !end.empty() && isDigit(static_cast<std::uint8_t>(end.back())) && endMarkLine != last)
+        !end.empty() && bookFormat::isDigit(static_cast<std::uint8_t>(end.back())) && endMarkLine != last)
         --last;
     std::size_t blank = last;
     for (std::size_t k = last; k-- > 0;) {
@@ -134,7 +134,7 @@ void VerseContext::writeRecord(const VerseRef& ref, std::size_t count, std::size
 }
 
 void VerseContext::flush(ScanState& state, const std::uint8_t* at) {
-    const VerseRef& ref = currentVerseRef(state);
+    const VerseRef& ref = state.verseRef();
     if (flushPlain(ref, at)) return;
     applyUpTo(at);
     writeRecord(ref, lineIndex_, endMarkLine_,

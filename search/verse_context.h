@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/book_format.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 #include "search/scan_state.h"
@@ -19,9 +20,9 @@
 
 class VerseContext {
 public:
-    // '@', '$' and '&' stop the capture up to the next LF (or verse start).
-    static constexpr std::array<std::uint8_t, 3> exclusions = {'@', '$', '&'};
-    static constexpr std::uint8_t lineFeed = 10;
+    // The footnote bytes stop the capture up to the next LF (or verse start).
+    static constexpr std::array<std::uint8_t, 3> exclusions = bookFormat::footnoteBytes;
+    static constexpr std::uint8_t lineFeed = bookFormat::lineFeed;
 
     // A verse's bytes are applied to the copy only when a verse with a hit
     // ends: the copy is a function of those bytes alone (and of which the
@@ -70,13 +71,11 @@ public:
     static constexpr std::uint16_t maxLines = 1024;
 
 private:
-    using Line = BoundedString<70>;
+    using Line = BoundedString<bookFormat::contextLineWidth>;
 
-    static constexpr std::uint8_t carriageReturn = 13;
+    static constexpr std::uint8_t carriageReturn = bookFormat::carriageReturn;
     static constexpr std::uint8_t endOfText = FileReader::endOfText;
-    static constexpr bool isExclusion(std::uint8_t c) {
-        return std::find(exclusions.begin(), exclusions.end(), c) != exclusions.end();
-    }
+    static constexpr bool isExclusion(std::uint8_t c) { return bookFormat::isFootnoteByte(c); }
     // The bytes whose main-step capture is more than appending them.
     static constexpr std::array<std::uint8_t, 5> captureChanges = {exclusions[0], exclusions[1], exclusions[2],
                                                                    lineFeed, endOfText};
@@ -144,7 +143,7 @@ private:
     std::vector<Line> lines_;
     std::uint16_t lineIndex_ = 1;    // the line now being filled, 1..maxLines
     std::uint16_t usedLines_ = 1;    // highest line filled since the copy was last emptied
-    bool capture_ = true;            // cleared by '@', '$', '&' up to the next LF or verse start
+    bool capture_ = true;            // cleared by a footnote byte up to the next LF or verse start
     bool full_ = false;              // the copy went past maxLines: it takes nothing more
     // The line that the end-of-text byte would have ended had it been kept
     // (0 = none): the flush must not take that line for one ending in a digit.

@@ -137,11 +137,11 @@ TEST(BookScannerTest, HitsAndReferencesAgreeOverEveryReadingPath) {
 
 TEST(BookScannerTest, EndsOfScanLeaveChapterAndVerseAsReadLast) {
     ScanOutput cut = scanBooks(mateusz(heading + "1\r\n4 x\r\n" + heading), "x", Edition::Short);
-    EXPECT_EQ(cut.state.chapter, "");
-    EXPECT_EQ(cut.state.verse, "4");
+    EXPECT_EQ(cut.state.chapter(), "");
+    EXPECT_EQ(cut.state.verse(), "4");
     ScanOutput whole = scanBooks(mateusz(heading + "12\r\n4 x\r\n"), "x", Edition::Short);
-    EXPECT_EQ(whole.state.chapter, "12");
-    EXPECT_EQ(whole.state.verse, "4");
+    EXPECT_EQ(whole.state.chapter(), "12");
+    EXPECT_EQ(whole.state.verse(), "4");
 }
 
 TEST(BookScannerTest, CountsPastTheRangeOfSixteenBits) {
@@ -179,14 +179,14 @@ struct RecordingContext {
     void verseBoundary(ScanState& s, const std::uint8_t* at) {
         takeUpTo(at);
         from = nullptr;
-        boundaries += "[" + s.chapter.str() + "," + s.verse.str() + (s.pending ? "+" : "-") + "]";
+        boundaries += "[" + s.chapter().str() + "," + s.verse().str() + (s.pending ? "+" : "-") + "]";
         s.pending = false;
     }
     void endOfBook(ScanState& s, const std::uint8_t* at) {
         takeUpTo(at);
         from = nullptr;
         ++bookEnds;
-        boundaries += "{" + s.chapter.str() + "," + s.verse.str() + (s.pending ? "+" : "-") + "}";
+        boundaries += "{" + s.chapter().str() + "," + s.verse().str() + (s.pending ? "+" : "-") + "}";
         s.pending = false;
     }
 
@@ -233,7 +233,6 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
             RecordingContext context;
             ScanState state;
             state.phrase = Text(c.phrase);
-            state.chapterMarker = "ROZDZIA";
             FileReader reader = readerOver(c.text, path.blockSize == 0 ? c.text.size() : path.blockSize);
             scanBook(state, reader, list, context, path.level);
             EXPECT_EQ(context.main, c.main);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tests/search/scan_run.h"
 #include "tests/support/memory_streams.h"
 
 namespace {
@@ -29,11 +30,8 @@ TEST(VerseRefTest, IsPaddedOrCutToEighteenBytes) {
     };
     for (const RefCase& c : cases) {
         SCOPED_TRACE(c.expected);
-        ScanState state;
-        state.bookName = c.book;
-        state.chapter = c.chapter;
-        state.verse = c.verse;
-        const VerseRef ref = makeVerseRef(state);
+        ScanState state = stateAt(c.book, c.chapter, c.verse);
+        const VerseRef ref = state.verseRef();
         EXPECT_EQ(ref.size(), 18u);
         EXPECT_EQ(ref.view(), c.expected);
     }
@@ -53,13 +51,7 @@ protected:
         return out;
     }
 
-    ScanState state = [] {
-        ScanState s;
-        s.bookName = "Mateusz";
-        s.chapter = "5";
-        s.verse = "3";
-        return s;
-    }();
+    ScanState state = stateAt("Mateusz", "5", "3");
 };
 
 TEST_F(ReferenceListTest, BlockEndsByHowFullItsLastLineIs) {
@@ -77,10 +69,7 @@ TEST_F(ReferenceListTest, BlockEndsByHowFullItsLastLineIs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hits);
-        state = ScanState{};
-        state.bookName = "Mateusz";
-        state.chapter = "5";
-        state.verse = "3";
+        state = stateAt("Mateusz", "5", "3");
         EXPECT_EQ(runBlock(c.hits), c.expected);
         EXPECT_EQ(state.total, c.hits);
     }

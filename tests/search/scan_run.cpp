@@ -41,20 +41,25 @@ ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase, 
 
     ScanState& state = run.state;
     state.phrase = Text(phrase);
-    state.chapterMarker = "ROZDZIA";
     list.beginBlock(state.phrase);
     for (const Book& book : books) {
-        if (context) context->startBook();
-        state.bookName = Text(book.name);
         const std::size_t blockSize = path.blockSize == 0 ? std::max<std::size_t>(book.text.size(), 1) : path.blockSize;
         FileReader reader = readerOver(book.text, blockSize);
-        scanEditionBook(state, reader, list, context ? &*context : nullptr, path.level);
+        scanEditionBook(state, BookName(book.name), reader, list, context ? &*context : nullptr, path.level);
     }
     list.endBlock(state);
     listFile->close();
     contextFile->close();
     run.total = state.total;
     return run;
+}
+
+ScanState stateAt(std::string_view book, std::string_view chapter, std::string_view verse) {
+    ScanState state;
+    state.setBookName(Text(book));
+    for (char c : chapter) state.appendChapterDigit(c);
+    for (char c : verse) state.appendVerseDigit(c);
+    return state;
 }
 
 std::vector<Book> corpusBooks() {

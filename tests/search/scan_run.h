@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "search/scan_state.h"
@@ -46,6 +47,9 @@ std::vector<ReadPath> everyPath();
 // in the extended edition a context file) held in memory, as the driver does.
 ScanOutput scanBooks(const std::vector<Book>& books, const std::string& phrase, Edition edition,
                      const ReadPath& path = ReadPath{});
+
+// A fresh state whose book, chapter and verse are the given ones.
+ScanState stateAt(std::string_view book, std::string_view chapter, std::string_view verse);
 
 // The 27 books of the real text, or none when it is absent.
 std::vector<Book> corpusBooks();

@@ -206,10 +206,7 @@ TEST(VerseContextTest, DeferredBytesGiveTheRecordsOfBytesAppliedAsTheyCome) {
         const bool madeUpEnd = random() % 2 == 0;
         const bool endByMarker = random() % 2 == 0;
 
-        ScanState state;
-        state.bookName = "Jan";
-        state.chapter = "3";
-        state.verse = "16";
+        ScanState state = stateAt("Jan", "3", "16");
         // The reads cut into blocks of 1 to maxBlock bytes (a run of its own
         // cuts at random), driven through the hooks as the scanner drives them.
         // Each block is followed by the bytes a reader's block may be read past.
