@@ -1,15 +1,25 @@
 #include "import/book_check.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
-#include "import/book_layout.h"
+#include "common/book_format.h"
+#include "common/polish_letters.h"
+#include "search/verse_reader.h"
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The Polish letters of each character set the files are found in.
-constexpr std::string_view cp852Letters = "\xA5\x86\xA9\x88\xE4\xA2\x98\xAB\xBE\xA4\x8F\xA8\x9D\xE3\xE0\x97\x8D\xBD";
+// The Polish letters of code page 852, both cases.
+constexpr std::array<char, 2 * polishLetters.size()> cp852LetterBytes = [] {
+    std::array<char, 2 * polishLetters.size()> bytes{};
+    for (std::size_t i = 0; i < polishLetters.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(polishLetters[i].upper);
+        bytes[2 * i + 1] = static_cast<char>(polishLetters[i].lower);
+    }
+    return bytes;
+}();
+constexpr std::string_view cp852Letters(cp852LetterBytes.data(), cp852LetterBytes.size());
 // The bytes of ą ś ź Ą Ś Ź, by which ISO-8859-2 and Windows-1250 differ.
 constexpr std::string_view latin2Only = "\xB1\xB6\xBC\xA1\xA6\xAC";
 constexpr std::string_view cp1250Only = "\xB9\x9C\x9F\xA5\x8C\x8F";
@@ -65,96 +75,135 @@ CharacterSet guessCharacterSet(std::string_view bytes) {
     return {"Windows-1250", "CP1250", cp1250Line};
 }
 
-}  // namespace
+using FindingSink = std::function<void(std::uint64_t line, std::string what, std::string mend)>;
 
-std::vector<CheckFinding> checkBook(std::string_view bytes, const std::string& fileName) {
-    std::vector<CheckFinding> found;
-    auto fault = [&](std::uint64_t line, std::string what, std::string mend = {}) {
-        found.push_back({line, false, std::move(what), std::move(mend)});
-    };
-    auto warn = [&](std::uint64_t line, std::string what) { found.push_back({line, true, std::move(what), {}}); };
-
-    // The editions stop at the first 26: what follows it is never read.
-    if (std::size_t end = bytes.find('\x1a'); end != std::string_view::npos) {
-        if (end + 1 < bytes.size())
-            fault(static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.begin() + end, '\n')) + 1,
-                  "byte 26 (end of text) before the end of the file: the editions read no further");
-        bytes = bytes.substr(0, end);
-    }
-    if (const CharacterSet set = guessCharacterSet(bytes); !set.name.empty()) {
-        fault(set.firstLine, std::string(set.name) + " bytes where code page 852 belongs",
-              "iconv -f " + std::string(set.iconvName) + " -t CP852//TRANSLIT '" + fileName + "' > book.852 && mv book.852 '" +
-                  fileName + "'");
-    }
-
+// The bytes' line ends and line widths, line by line.
+void checkLines(std::string_view bytes, const std::string& fileName, const FindingSink& fault) {
     bool lineEndFault = false;
-    std::uint32_t chapter = 0;
-    std::uint64_t verse = 0;
     std::uint64_t line = 0;
     std::size_t at = 0;
     while (at < bytes.size()) {
         ++line;
-        std::size_t end = bytes.find_first_of("\r\n", at);
-        std::string_view text = bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        const std::size_t end = bytes.find_first_of("\r\n", at);
+        const std::size_t length = (end == std::string_view::npos ? bytes.size() : end) - at;
         if (end == std::string_view::npos) {
             at = bytes.size();
-        } else if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
-            at = end + 2;
+        } else if (bytes.substr(end, bookFormat::lineEnd.size()) == bookFormat::lineEnd) {
+            at = end + bookFormat::lineEnd.size();
         } else {
+            const bool lineFeed = static_cast<std::uint8_t>(bytes[end]) == bookFormat::lineFeed;
             if (!lineEndFault)
-                fault(line, bytes[end] == '\n' ? "the line ends with LF alone, not CR LF"
-                                                : "the line ends with CR alone, not CR LF",
-                      bytes[end] == '\n' ? "sed -i 's/\\r*$/\\r/' '" + fileName + "'" : std::string());
+                fault(line, lineFeed ? "the line ends with LF alone, not CR LF" : "the line ends with CR alone, not CR LF",
+                      lineFeed ? "sed -i 's/\\r*$/\\r/' '" + fileName + "'" : std::string());
             lineEndFault = true;
             at = end + 1;
         }
-        if (text.size() > BookLayout::maxLineLength)
-            fault(line, "the line holds " + std::to_string(text.size()) + " characters, more than " +
-                            std::to_string(BookLayout::maxLineLength) + ": its verse copy would be cut");
-        if (line == 1) {
-            if (std::any_of(text.begin(), text.end(), isDigit))
-                warn(line, "a digit in the title: the editions read it as a verse number");
-            continue;
-        }
-        if (std::size_t heading = text.find("ROZDZIA"); heading != std::string_view::npos) {
-            std::string_view rest = text.substr(heading + 7);
-            std::size_t digit = 0;
-            while (digit < rest.size() && !isDigit(rest[digit])) ++digit;
-            std::uint32_t number = 0;
-            std::size_t k = digit;
-            while (k < rest.size() && k < digit + 2 && isDigit(rest[k])) number = number * 10 + (rest[k++] - '0');
-            if (k == digit) {
-                fault(line, "a chapter heading without its number");
-            } else if (number != chapter + 1) {
-                fault(line, number <= chapter ? "chapter " + std::to_string(number) + " after chapter " +
-                                                    std::to_string(chapter)
-                                              : "chapter " + std::to_string(number) + " after chapter " +
-                                                    std::to_string(chapter) + ": a chapter skipped");
-            }
-            chapter = k == digit ? chapter : number;
-            verse = 0;
-            continue;
-        }
-        std::size_t digits = 0;
-        while (digits < text.size() && isDigit(text[digits])) ++digits;
-        if (digits > 0) {
-            // Past 19 digits the number saturates; no verse is numbered so.
-            std::uint64_t number = 0;
-            for (std::size_t k = 0; k < digits; ++k)
-                number = number > 999'999'999'999'999'999 ? number : number * 10 + static_cast<unsigned>(text[k] - '0');
-            if (number <= verse)
-                fault(line, "verse " + std::to_string(number) + " after verse " + std::to_string(verse));
-            else if (number > verse + 1)
-                warn(line, "verse " + std::to_string(number) + " after verse " + std::to_string(verse) +
-                               ": a gap, or a wrapped line that begins with a number");
-            verse = number;
-        }
-        std::string_view verseText = text.substr(digits);
-        if (std::size_t bad = verseText.find_first_of("0123456789@$&"); bad != std::string_view::npos)
-            fault(line, std::string("'") + verseText[bad] + "' inside verse text: " +
-                            (isDigit(verseText[bad]) ? "the editions read it as a verse number"
-                                                     : "the editions cut the verse copy there"));
+        if (length > bookFormat::maxLineLength)
+            fault(line,
+                  "the line holds " + std::to_string(length) + " characters, more than " +
+                      std::to_string(bookFormat::maxLineLength) + ": its verse copy would be cut",
+                  {});
     }
-    std::stable_sort(found.begin(), found.end(), [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
+}
+
+// A number's digits as a value; past 19 digits it saturates, and no verse
+// is numbered so.
+std::uint64_t numberOf(std::string_view digits) {
+    std::uint64_t number = 0;
+    for (char c : digits)
+        number = number > 999'999'999'999'999'999 ? number : number * 10 + static_cast<unsigned>(c - '0');
+    return number;
+}
+
+// The 1-based line of the byte at offset in a unit's text.
+std::uint64_t lineIn(const BookUnit& unit, std::size_t offset) {
+    return unit.line + lineEndsIn(unit.text.substr(0, offset));
+}
+
+// The chapters and verses in the order the editions read them.
+void checkStructure(const BookReading& reading, const FindingSink& fault, const FindingSink& warn) {
+    bool inChapter = false;
+    std::uint64_t chapter = 0;
+    std::uint64_t verse = 0;
+    const BookUnit* before = nullptr;
+    for (const BookUnit& unit : reading.units) {
+        if (unit.kind == BookUnit::Kind::Heading) {
+            const std::uint64_t number = numberOf(unit.chapter);
+            if (unit.chapter.empty())
+                fault(unit.line, "a chapter heading without its number", {});
+            else if (number != chapter + 1)
+                fault(unit.line,
+                      "chapter " + std::to_string(number) + " after chapter " + std::to_string(chapter) +
+                          (number <= chapter ? "" : ": a chapter skipped"),
+                      {});
+            if (!unit.chapter.empty()) chapter = number;
+            inChapter = true;
+            verse = 0;
+            before = &unit;
+            continue;
+        }
+        const std::uint64_t number = numberOf(unit.verse);
+        // "ROZDZIAŁ 123": the number's third digit starts a verse.
+        const bool thirdDigit = before && before->kind == BookUnit::Kind::Heading && before->line == unit.line &&
+                                !before->chapter.empty() && before->text.ends_with(before->chapter.view());
+        if (!inChapter) {
+            warn(unit.line,
+                 unit.line == 1 ? "a digit in the title: the editions read it as a verse number"
+                                : "verse " + unit.verse.str() + " before the first chapter heading",
+                 {});
+        } else if (thirdDigit) {
+            fault(unit.line,
+                  "a third digit in the chapter number: the editions read chapter " + unit.chapter.str() +
+                      " and then verse " + unit.verse.str(),
+                  {});
+        } else if (unit.column > 0) {
+            fault(unit.line,
+                  "'" + std::string(1, unit.text[0]) + "' inside verse text: the editions read it as verse " +
+                      unit.verse.str(),
+                  {});
+        } else if (number <= verse) {
+            fault(unit.line, "verse " + std::to_string(number) + " after verse " + std::to_string(verse), {});
+        } else if (number > verse + 1) {
+            warn(unit.line,
+                 "verse " + std::to_string(number) + " after verse " + std::to_string(verse) +
+                     ": a gap, or a wrapped line that begins with a number",
+                 {});
+        }
+        verse = number;
+        before = &unit;
+        for (std::size_t i = unit.verse.size(); i < unit.text.size(); ++i) {
+            if (bookFormat::isFootnoteByte(static_cast<std::uint8_t>(unit.text[i])))
+                fault(lineIn(unit, i),
+                      "'" + std::string(1, unit.text[i]) + "' inside verse text: the editions cut the verse copy there",
+                      {});
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<CheckFinding> checkBook(std::string_view bytes, const std::string& fileName) {
+    std::vector<CheckFinding> found;
+    const FindingSink fault = [&](std::uint64_t line, std::string what, std::string mend) {
+        found.push_back({line, false, std::move(what), std::move(mend)});
+    };
+    const FindingSink warn = [&](std::uint64_t line, std::string what, std::string) {
+        found.push_back({line, true, std::move(what), {}});
+    };
+
+    const BookReading reading = readBook(bytes);
+    // The editions stop at the 26 that ends the text: what follows it is never read.
+    if (reading.textEnd + 1 < bytes.size())
+        fault(lineEndsIn(bytes.substr(0, reading.textEnd)) + 1,
+              "byte 26 (end of text) before the end of the file: the editions read no further", {});
+    const std::string_view text = bytes.substr(0, reading.textEnd);
+    if (const CharacterSet set = guessCharacterSet(text); !set.name.empty())
+        fault(set.firstLine, std::string(set.name) + " bytes where code page 852 belongs",
+              "iconv -f " + std::string(set.iconvName) + " -t CP852//TRANSLIT '" + fileName +
+                  "' > book.852 && mv book.852 '" + fileName + "'");
+    checkLines(text, fileName, fault);
+    checkStructure(reading, fault, warn);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
     return found;
 }

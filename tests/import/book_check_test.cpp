@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "import/book_layout.h"
+#include "tests/search/book_quirks.h"
 
 namespace {
 
@@ -60,9 +61,24 @@ TEST(BookCheck, EachFaultIsFoundAtItsLine) {
         EXPECT_EQ(found[0].warning, c.warning);
         EXPECT_NE(found[0].what.find(c.what), std::string::npos) << found[0].what;
         EXPECT_NE(found[0].mend.find(c.mend), std::string::npos) << found[0].mend;
-        if (*c.mend) {
+        if (*c.mend)
             EXPECT_NE(found[0].mend.find("Judy.txt"), std::string::npos);
-        }
+        else
+            EXPECT_EQ(found[0].mend, "");
+    }
+}
+
+// The check reads chapters and verses as the editions do: it faults what
+// they misread, and nothing that they read right.
+TEST(BookCheck, FaultsWhatTheEditionsReadOtherwise) {
+    for (const BookQuirk& quirk : bookQuirks()) {
+        SCOPED_TRACE(quirk.name);
+        std::vector<std::string> faults;
+        for (const CheckFinding& f : checkBook(quirk.text, "Judy.txt"))
+            if (!f.warning) faults.push_back(std::to_string(f.line) + ": " + f.what);
+        ASSERT_EQ(faults.size(), quirk.faults.size()) << (faults.empty() ? "" : faults[0]);
+        for (std::size_t i = 0; i < faults.size(); ++i)
+            EXPECT_EQ(faults[i].rfind(quirk.faults[i], 0), 0u) << faults[i];
     }
 }
 

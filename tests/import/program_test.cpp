@@ -261,8 +261,9 @@ TEST(Program, CheckListsEachFaultWithItsFileAndLine) {
     dir.writeFile("nt/Judy.txt", "LIST JUDY\r\n\r\nROZDZIA\x9d 1\r\n1 Juda 5\r\n1 s\xC5\x82uga\n");
     r = run(dir, "--check nt/Judy.txt");
     EXPECT_EQ(r.status, 1);
+    // The 5 starts a verse as the editions read it: verse 1 then comes after it.
     EXPECT_NE(r.out.find("nt/Judy.txt:4: '5' inside verse text"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("nt/Judy.txt:5: verse 1 after verse 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("nt/Judy.txt:5: verse 1 after verse 5"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("nt/Judy.txt:5: UTF-8 bytes where code page 852 belongs"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  mend it with: iconv -f UTF-8 -t CP852//TRANSLIT"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("nt/Judy.txt:5: the line ends with LF alone"), std::string::npos) << r.out;
