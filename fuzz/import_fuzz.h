@@ -1,6 +1,7 @@
 #pragma once
 // The property every reader's fuzz target checks: a source is either
-// refused, or it gives book files in which --check finds no fault.
+// refused, or it gives book files in which --check finds no fault and the
+// verse reader finds every verse written.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "import/book_check.h"
 #include "import/importer.h"
 #include "import/readers.h"
+#include "search/verse_reader.h"
 #include "tests/support/memory_streams.h"
 
 namespace importfuzz {
@@ -34,10 +36,14 @@ inline void importAndCheck(Reader reader, const std::uint8_t* data, std::size_t 
             FUZZ_CHECK(refusal.message.find("bytes where code page 852 belongs") != std::string::npos);
         return;
     }
+    std::uint64_t versesRead = 0;
     for (const auto& file : books.files) {
         if (!file) continue;
         for (const CheckFinding& finding : checkBook(*file, "fuzz.txt")) FUZZ_CHECK(finding.warning);
+        for (const BookUnit& unit : readBook(*file).units)
+            versesRead += unit.kind == BookUnit::Kind::Verse && !unit.chapter.empty() ? 1 : 0;
     }
+    FUZZ_CHECK(versesRead == books.verses);
 }
 
 }  // namespace importfuzz

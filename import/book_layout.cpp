@@ -1,9 +1,6 @@
 #include "import/book_layout.h"
 
-namespace {
-constexpr std::string_view lineEnd = "\r\n";
-constexpr std::string_view chapterWord = "ROZDZIA\x9d ";  // the heading word, its Ł as byte 157
-}  // namespace
+using bookFormat::lineEnd;
 
 BookLayout::BookLayout(std::string_view title) {
     bytes_ += title;
@@ -13,7 +10,7 @@ BookLayout::BookLayout(std::string_view title) {
 void BookLayout::chapter(std::uint32_t number) {
     // The empty line under the title, and before each further heading.
     bytes_ += lineEnd;
-    bytes_ += chapterWord;
+    bytes_ += bookFormat::headingLine;
     bytes_ += std::to_string(number);
     bytes_ += lineEnd;
 }
@@ -44,6 +41,6 @@ bool BookLayout::verse(std::uint32_t number, std::string_view text) {
 }
 
 std::string BookLayout::finish() {
-    bytes_ += '\x1a';
+    bytes_ += static_cast<char>(bookFormat::endOfText);
     return std::move(bytes_);
 }

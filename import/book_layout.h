@@ -11,9 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/book_format.h"
+
 class BookLayout {
 public:
-    static constexpr std::size_t maxLineLength = 68;
+    static constexpr std::size_t maxLineLength = bookFormat::maxLineLength;
 
     // title: code page 852, no digit in it.
     explicit BookLayout(std::string_view title);

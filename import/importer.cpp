@@ -2,16 +2,17 @@
 
 #include <cassert>
 
+#include "common/book_format.h"
 #include "common/code_page.h"
 #include "import/book_check.h"
 #include "import/place_text.h"
 #include "search/book_table.h"
+#include "search/verse_reader.h"
 
 namespace {
 
 // A bridge longer than any chapter is a broken reference, not a verse.
 constexpr std::uint32_t longestBridge = 200;
-constexpr std::uint32_t maxChapter = 99;
 
 // The books' names, as messages and the book files' names give them.
 const BookTable& bookNames() {
@@ -24,6 +25,13 @@ const BookTable& bookNames() {
 std::string verseRange(std::uint32_t first, std::uint32_t last) {
     return first == last ? "verse " + std::to_string(first)
                          : "verses " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// The verses of a book file as the editions read them.
+[[maybe_unused]] std::uint64_t versesIn(std::string_view bookFile) {
+    std::uint64_t verses = 0;
+    for (const BookUnit& unit : readBook(bookFile).units) verses += unit.kind == BookUnit::Kind::Verse ? 1 : 0;
+    return verses;
 }
 
 }  // namespace
@@ -80,9 +88,9 @@ void Importer::checkOrder(Book& book, const SourcePlace& place) {
     const std::uint32_t chapter = place.chapter, verse = place.verse;
     if (chapter == 0) refuse(place, "a verse without a chapter (chapter 0)");
     // The editions read one or two digits after a chapter heading.
-    if (chapter > maxChapter)
+    if (chapter > bookFormat::maxChapter)
         refuse(place, "chapter " + std::to_string(chapter) + ": a book file holds at most " +
-                          std::to_string(maxChapter) + " chapters");
+                          std::to_string(bookFormat::maxChapter) + " chapters");
     if (verse == 0) refuse(place, "a verse numbered 0");
     if (chapter == book.chapter) {
         if (verse == book.verse) refuse(place, "verse " + std::to_string(verse) + " comes twice");
@@ -152,6 +160,7 @@ ImportedBooks Importer::finish(const std::string& sourceFile) {
             refuse(place, "its book file would not pass --check (line " + std::to_string(finding.line) + ": " +
                               finding.what + ")");
         }
+        assert(versesIn(*result.files[i]) == book.verses);
         result.verses += book.verses;
         ++written;
     }

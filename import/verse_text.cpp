@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/book_format.h"
 #include "common/code_page.h"
 
 namespace {
@@ -91,8 +92,9 @@ std::string VerseText::convert(std::string_view utf8, const SourcePlace& place) 
     out.reserve(chars.size());
     for (char32_t c : chars) append(c, place, out);
     if (!out.empty() && out.back() == ' ') out.pop_back();
-    if (out.find("ROZDZIA") != std::string::npos)
-        refuse(place, "the letters ROZDZIA in a verse would start a chapter in the book file");
+    if (out.find(bookFormat::headingWord) != std::string::npos)
+        refuse(place, "the letters " + std::string(bookFormat::headingWord) +
+                          " in a verse would start a chapter in the book file");
     return out;
 }
 
@@ -105,11 +107,11 @@ void VerseText::append(char32_t c, const SourcePlace& place, std::string& out) {
     if (isInvisible(c)) return;
     if (c < 0x20 || c == 0x7F)
         refuse(place, "the control character " + codePointName(c) + " cannot stand in a book file");
-    if (c >= '0' && c <= '9')
+    if (c < 0x80 && bookFormat::isDigit(static_cast<std::uint8_t>(c)))
         refuse(place, std::string("the digit ") + static_cast<char>(c) +
                           " in a verse would start a verse number in the book file (a note, a reference or a "
                           "Strong's number left in the text?)");
-    if (c == '@' || c == '$' || c == '&')
+    if (c < 0x80 && bookFormat::isFootnoteByte(static_cast<std::uint8_t>(c)))
         refuse(place, std::string("'") + static_cast<char>(c) + "' in a verse would cut the verse's copy short");
     if (const std::optional<std::uint8_t> byte = unicodeToCp852(c)) {
         out += static_cast<char>(*byte);

@@ -1,8 +1,7 @@
 #pragma once
 // The shared corpus (27 book files, code page 852) read as the editions read
-// it: a line that begins "ROZDZIA" starts a chapter, a line that begins with
-// digits a verse, and other lines go on the verse before them; the title
-// and empty lines carry nothing.
+// it, through the verse reader: each verse of a chapter with its text; the
+// title and what stands between a heading and its first verse carry nothing.
 
 #include <cstdint>
 #include <map>
