@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/book_format.h"
+#include "common/code_page.h"
 #include "common/polish_letters.h"
 #include "search/verse_reader.h"
 
@@ -76,6 +77,62 @@ CharacterSet guessCharacterSet(std::string_view bytes) {
 }
 
 using FindingSink = std::function<void(std::uint64_t line, std::string what, std::string mend)>;
+
+// A file that no character set makes a book of: one with a NUL, or whose
+// bytes are mostly control codes other than the line ends and the tab.
+bool isBinary(std::string_view bytes) {
+    std::size_t control = 0;
+    for (char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b == 0) return true;
+        if ((b < 32 && b != '\t' && b != bookFormat::carriageReturn && b != bookFormat::lineFeed &&
+             b != bookFormat::endOfText) || b == 127)
+            ++control;
+    }
+    return control * 10 > bytes.size();
+}
+
+// What a byte of another character set that code page 852 reads as a box
+// or a block may have been: its letter in ISO-8859-2, if it has one there.
+std::string_view latin2Letter(char byte) {
+    constexpr std::array<std::string_view, 6> only = {"ą", "ś", "ź", "Ą", "Ś", "Ź"};
+    constexpr std::array<std::string_view, 12> shared = {"ć", "ę", "ł", "ń", "ó", "ż", "Ć", "Ę", "Ł", "Ń", "Ó", "Ż"};
+    if (const std::size_t i = latin2Only.find(byte); i != std::string_view::npos) return only[i];
+    if (const std::size_t i = latin2And1250.find(byte); i != std::string_view::npos) return shared[i];
+    return {};
+}
+
+// The box-drawing and block characters of code page 852: no Polish text
+// holds them, so each is a byte of another character set, or noise.
+void checkStrayBytes(std::string_view bytes, const FindingSink& fault) {
+    std::uint64_t line = 1;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<std::uint8_t>(bytes[i]) == bookFormat::lineFeed) ++line;
+        const char32_t shown = cp852ToUnicode(static_cast<std::uint8_t>(bytes[i]));
+        if (shown < 0x2500 || shown > 0x25A0) continue;
+        std::string what = "byte " + std::to_string(static_cast<std::uint8_t>(bytes[i])) + " (";
+        appendUtf8(what, shown);
+        what += " in code page 852) stands in no Polish text";
+        if (const std::string_view letter = latin2Letter(bytes[i]); !letter.empty())
+            what += ": in ISO-8859-2 it is " + std::string(letter) + ", pasted from another character set?";
+        fault(line, std::move(what), {});
+    }
+}
+
+// The ends of the text: something to read, and a last line that is whole.
+void checkEnds(std::string_view text, const BookReading& reading, const FindingSink& fault) {
+    if (text.empty()) {
+        fault(1, "the file is empty", {});
+        return;
+    }
+    bool anyVerse = false;
+    for (const BookUnit& unit : reading.units)
+        anyVerse = anyVerse || (unit.kind == BookUnit::Kind::Verse && !unit.chapter.empty());
+    if (!anyVerse) fault(1, "the file holds no verse", {});
+    const auto last = static_cast<std::uint8_t>(text.back());
+    if (last != bookFormat::lineFeed && last != bookFormat::carriageReturn)
+        fault(lineEndsIn(text) + 1, "the last line has no CR LF: the file may be cut short", {});
+}
 
 // The bytes' line ends and line widths, line by line.
 void checkLines(std::string_view bytes, const std::string& fileName, const FindingSink& fault) {
@@ -191,17 +248,27 @@ std::vector<CheckFinding> checkBook(std::string_view bytes, const std::string& f
         found.push_back({line, true, std::move(what), {}});
     };
 
+    if (isBinary(bytes)) {
+        fault(1, "a binary file, not the text of a book", {});
+        return found;
+    }
     const BookReading reading = readBook(bytes);
     // The editions stop at the 26 that ends the text: what follows it is never read.
     if (reading.textEnd + 1 < bytes.size())
         fault(lineEndsIn(bytes.substr(0, reading.textEnd)) + 1,
               "byte 26 (end of text) before the end of the file: the editions read no further", {});
     const std::string_view text = bytes.substr(0, reading.textEnd);
+    // A whole file in another character set is mended by iconv; a few
+    // stray bytes in code page 852 text are named one by one.
     if (const CharacterSet set = guessCharacterSet(text); !set.name.empty())
         fault(set.firstLine, std::string(set.name) + " bytes where code page 852 belongs",
               "iconv -f " + std::string(set.iconvName) + " -t CP852//TRANSLIT '" + fileName +
                   "' > book.852 && mv book.852 '" + fileName + "'");
+    else
+        checkStrayBytes(text, fault);
     checkLines(text, fileName, fault);
+    // A text that a stored 26 ends early is faulted as such, not as cut short.
+    if (reading.textEnd + 1 >= bytes.size()) checkEnds(text, reading, fault);
     checkStructure(reading, fault, warn);
     std::stable_sort(found.begin(), found.end(),
                      [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });

@@ -52,6 +52,12 @@ TEST(BookCheck, EachFaultIsFoundAtItsLine) {
         {"an ampersand", top + "1 a & b\r\n", 4, false, "'&'", ""},
         {"a gap", top + "1 a\r\n3 b\r\n", 5, true, "verse 3 after verse 1", ""},
         {"a digit in the title", "1 LIST\r\n\r\n" + heading1 + "1 a\r\n", 1, true, "title", ""},
+        {"cut in the middle of a line", top + "1 a\r\n2 b", 5, false, "no CR LF: the file may be cut short", ""},
+        {"an empty file", "", 1, false, "the file is empty", ""},
+        {"no verse", "LIST JUDY\r\n\r\n" + heading1, 1, false, "no verse", ""},
+        {"a binary file: no iconv", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "\r\n", 1, false, "a binary file", ""},
+        {"a Latin-2 \xC5\x82 in code page 852 text", top + "1 a\r\n2 s\xB3uga\r\n", 5, false,
+         "byte 179 (\xE2\x94\x82 in code page 852) stands in no Polish text: in ISO-8859-2 it is \xC5\x82", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
