@@ -38,7 +38,10 @@ void Console::writeCells(std::string_view text) {
     sink_.changed(screen_);
 }
 
-void Console::present() { sink_.present(screen_); }
+void Console::present() {
+    checkBreak();
+    sink_.present(screen_);
+}
 
 std::optional<std::uint8_t> Console::nextKey() {
     for (;;) {

@@ -255,7 +255,8 @@ void SearchDriver::showBookStatus(const BookName& name) {
     console_.write("                          ");
     console_.gotoXY(1, 10);
     console_.write(concat({"Ksiega : ", name}));
-    // A scan makes no console call: what stands must be shown now.
+    // A scan makes no console call: what stands must be shown now, and a
+    // break that came meanwhile is met here, before the book is opened.
     console_.present();
 }
 
