@@ -167,6 +167,8 @@ Text SearchDriver::startScreen(LineEditor& editor) {
     console_.clearScreen();
     console_.gotoXY(1, 21);
     console_.write(profile_.banner);
+    // Row 23 of the edition's screen: its text is empty, so the start-up
+    // writes nothing there but moves the cursor on the way.
     console_.gotoXY(1, 23);
     console_.write("");
     console_.gotoXY(1, 1);
