@@ -167,8 +167,8 @@ Text SearchDriver::startScreen(LineEditor& editor) {
     console_.clearScreen();
     console_.gotoXY(1, 21);
     console_.write(profile_.banner);
-    // Row 23 of the edition's screen: its text is empty, so the start-up
-    // writes nothing there but moves the cursor on the way.
+    // Row 23 of the edition screen: its text is the empty one, written as
+    // the start-up writes every row of it (a pending break is met here too).
     console_.gotoXY(1, 23);
     console_.write("");
     console_.gotoXY(1, 1);
