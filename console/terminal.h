@@ -43,7 +43,7 @@ private:
     void cleared() override;
     void changed(const ScreenBuffer& screen) override;
     void present(const ScreenBuffer& screen) override;
-    void release(const ScreenBuffer& screen) override;
+    DosError release(const ScreenBuffer& screen) override;
 
     // Set up in this order, torn down in the reverse one.
     FatalSignals fatalSignals_;

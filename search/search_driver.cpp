@@ -159,6 +159,9 @@ void SearchDriver::search() {
     results.references->file.close();
     if (results.context) results.context->file.close();
     showSummary(state);
+    // The last screen is a console write as any other: one the display
+    // refuses (plain text into a full disk) ends the run with its number.
+    console_.release();
 }
 
 // The screen before the first question; returns the phrase.
