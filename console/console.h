@@ -85,8 +85,8 @@ public:
     // The end of the run: shows the screen as it stands and gives the display
     // back. Throws DosFailure ("screen write") when the display refuses it;
     // for an output that is no terminal this is the run's one write, of the
-    // last screen as plain text. Nothing is drawn after a failure, so the
-    // error stop's report then shows nowhere: the exit status tells.
+    // last screen as plain text. A terminal that refused a write takes no
+    // more, so the error stop's report then shows nowhere: the status tells.
     void release();
 
     // One key code; an extended key gives 0 on one call and its scan code on

@@ -31,7 +31,7 @@ Terminal::Terminal(int inFd, int outFd, const std::string& characterSet)
       output_(outFd, makeGlyphTable(characterSet)),
       console_(*this, *this) {}
 
-// Again after the run's own release it writes nothing more.
+// After the run's own release, this second one writes nothing.
 Terminal::~Terminal() { (void)release(console_.screen()); }
 
 KeySource::Wait Terminal::waitForKeys(std::deque<std::uint8_t>& queue) {
