@@ -85,6 +85,8 @@ void scanCorpus(benchmark::State& bench, const char* phrase) {
         auto contextSink = std::make_unique<NullSink>();
         FileWriter listFile(std::move(listSink), "list");
         FileWriter contextFile(std::move(contextSink), "context");
+        listFile.begin();
+        contextFile.begin();
         ReferenceList list(listFile);
         VerseContext verses(contextFile, level);
         ScanState state;

@@ -4,16 +4,16 @@
 // retried after an interruption). Only the console clears it, when it stops
 // the run with "^C".
 
-#include <atomic>
+#include <csignal>
 
 namespace breakflag {
 
-// A lock-free atomic: safe to set in a signal handler and read anywhere.
-inline std::atomic<int> raised{0};
-static_assert(std::atomic<int>::is_always_lock_free);
+// A flag that a signal handler sets is a volatile std::sig_atomic_t: the
+// program's one thread reads it, and the handler runs on that thread.
+inline volatile std::sig_atomic_t raised = 0;
 
-inline void raise() { raised.store(1, std::memory_order_relaxed); }
-inline bool pending() { return raised.load(std::memory_order_relaxed) != 0; }
-inline void clear() { raised.store(0, std::memory_order_relaxed); }
+inline void raise() { raised = 1; }
+inline bool pending() { return raised != 0; }
+inline void clear() { raised = 0; }
 
 }  // namespace breakflag

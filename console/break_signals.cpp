@@ -1,15 +1,15 @@
 #include "console/break_signals.h"
 
-#include <atomic>
+#include <csignal>
 
 #include "common/break_flag.h"
 
 namespace {
 
-std::atomic<int> lastSignal{0};
+volatile std::sig_atomic_t lastSignal = 0;
 
 extern "C" void onBreakSignal(int signal) {
-    lastSignal.store(signal, std::memory_order_relaxed);
+    lastSignal = signal;
     breakflag::raise();
 }
 
@@ -39,4 +39,4 @@ sigset_t BreakSignals::signalSet() {
     return set;
 }
 
-int BreakSignals::received() { return lastSignal.load(std::memory_order_relaxed); }
+int BreakSignals::received() { return lastSignal; }

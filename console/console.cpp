@@ -9,7 +9,7 @@ void Console::checkBreak() {
     queue_.clear();
     keys_.discard();
     screen_.write("^C\r\n");
-    sink_.release(screen_);
+    (void)sink_.release(screen_);  // the break is the outcome, shown or not
     throw BreakRequested{};
 }
 
@@ -38,7 +38,16 @@ void Console::writeCells(std::string_view text) {
     sink_.changed(screen_);
 }
 
-void Console::present() { sink_.present(screen_); }
+void Console::present() {
+    checkBreak();
+    sink_.present(screen_);
+}
+
+void Console::release() {
+    checkBreak();
+    const DosError error = sink_.release(screen_);
+    if (error != DosError::None) throw DosFailure{error, "screen write"};
+}
 
 std::optional<std::uint8_t> Console::nextKey() {
     for (;;) {

@@ -11,8 +11,8 @@
 // first checks breakflag::pending(); once a break is pending, the operation
 // discards the keys typed ahead, shows "^C" and a line end, gives the display
 // back and throws BreakRequested. A console that can no longer read keys (end
-// of input, hang-up) throws DosFailure, unless a break is pending by then:
-// the break wins.
+// of input, hang-up), or whose display refuses the last screen (release()),
+// throws DosFailure, unless a break is pending by then: the break wins.
 
 #include <cstdint>
 #include <deque>
@@ -51,8 +51,10 @@ public:
     // Show the screen as it stands, now.
     virtual void present(const ScreenBuffer& screen) = 0;
     // Show the screen now and give the display back as it was found (a break;
-    // the end of the run).
-    virtual void release(const ScreenBuffer& screen) = 0;
+    // the end of the run). The failure of a write made here comes back; None
+    // when the display took the screen, or had refused a write before (the
+    // run went on without it).
+    virtual DosError release(const ScreenBuffer& screen) = 0;
 
 protected:
     ~ScreenSink() = default;
@@ -80,6 +82,12 @@ public:
     // Shows the screen now, without waiting for the next key read (before a
     // long stretch of work that makes no console call).
     void present();
+    // The end of the run: shows the screen as it stands and gives the display
+    // back. Throws DosFailure ("screen write") when the display refuses it;
+    // for an output that is no terminal this is the run's one write, of the
+    // last screen as plain text. A terminal that refused a write takes no
+    // more, so the error stop's report then shows nowhere: the status tells.
+    void release();
 
     // One key code; an extended key gives 0 on one call and its scan code on
     // the next. Keys typed earlier are delivered first, in order.

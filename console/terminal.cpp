@@ -31,7 +31,8 @@ Terminal::Terminal(int inFd, int outFd, const std::string& characterSet)
       output_(outFd, makeGlyphTable(characterSet)),
       console_(*this, *this) {}
 
-Terminal::~Terminal() { release(console_.screen()); }
+// After the run's own release, this second one writes nothing.
+Terminal::~Terminal() { (void)release(console_.screen()); }
 
 KeySource::Wait Terminal::waitForKeys(std::deque<std::uint8_t>& queue) {
     for (;;) {
@@ -58,10 +59,11 @@ void Terminal::changed(const ScreenBuffer& screen) {
 
 void Terminal::present(const ScreenBuffer& screen) {
     redrawIfResized();
-    output_.draw(screen);
+    (void)output_.draw(screen);
 }
 
-void Terminal::release(const ScreenBuffer& screen) {
-    output_.release(screen);
+DosError Terminal::release(const ScreenBuffer& screen) {
+    const DosError error = output_.release(screen);
     rawMode_.restore();
+    return error;
 }

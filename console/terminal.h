@@ -18,10 +18,12 @@
 #include "console/resize_signal.h"
 #include "console/terminal_output.h"
 
-class Terminal : private KeySource, private ScreenSink {
+class Terminal final : private KeySource, private ScreenSink {
 public:
     // inFd gives keys, outFd shows the screen; either may be a pipe.
     explicit Terminal(int inFd = 0, int outFd = 1);
+    // Gives the terminal back through release(), a virtual call: the class
+    // is final, so that no derived class has been destroyed before it.
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -41,7 +43,7 @@ private:
     void cleared() override;
     void changed(const ScreenBuffer& screen) override;
     void present(const ScreenBuffer& screen) override;
-    void release(const ScreenBuffer& screen) override;
+    DosError release(const ScreenBuffer& screen) override;
 
     // Set up in this order, torn down in the reverse one.
     FatalSignals fatalSignals_;

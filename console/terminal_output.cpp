@@ -34,26 +34,33 @@ void TerminalOutput::resized(const ScreenBuffer& screen) {
     // The terminal may have moved, cut or kept the old cells in any way:
     // nothing of what it shows is known any more.
     clear();
-    draw(screen);
+    (void)draw(screen);
 }
 
-void TerminalOutput::send(const std::string& bytes) {
+DosError TerminalOutput::send(const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size() && !broken_) {
         ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
             continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd_, POLLOUT, 0};
-            if (poll(&p, 1, 1000) <= 0) broken_ = true;
-        } else {
-            // The screen is gone (hang-up, closed pipe); the keys and the
-            // files still work, so the run goes on without a display.
-            broken_ = true;
         }
+        if (n < 0 && errno == EINTR) continue;
+        DosError error = DosError::DiskFull;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd_, POLLOUT, 0};
+            if (poll(&p, 1, 1000) > 0) continue;
+            error = DosError::DriveNotReady;
+        } else if (n < 0) {
+            error = dosErrorFromErrno(errno);
+        }
+        // The screen is gone (hang-up, closed pipe, full device). During the
+        // run the keys and the files still work, so it goes on without a
+        // display; only a release reports the failure.
+        broken_ = true;
+        return error;
     }
+    return DosError::None;
 }
 
 void TerminalOutput::clear() {
@@ -62,33 +69,36 @@ void TerminalOutput::clear() {
     view_.cleared();
 }
 
-void TerminalOutput::draw(const ScreenBuffer& screen) {
-    if (plain_) return;
+DosError TerminalOutput::draw(const ScreenBuffer& screen) {
+    if (plain_) return DosError::None;
+    DosError error = DosError::None;
     std::string out = std::move(owed_);
     owed_.clear();
     const bool small = view_.visibleColumns < ScreenBuffer::columns || view_.visibleRows < ScreenBuffer::rows;
     out += small ? renderScreen(view_, screenForWindow(screen, view_.visibleColumns, view_.visibleRows), glyphs_)
                  : renderScreen(view_, screen, glyphs_);
     if (view_.autowrapOff) emergency::outputChanged(fd_);
-    if (!out.empty()) send(out);
+    if (!out.empty()) error = send(out);
     lastDraw_ = std::chrono::steady_clock::now();
+    return error;
 }
 
 void TerminalOutput::drawIfDue(const ScreenBuffer& screen) {
-    if (std::chrono::steady_clock::now() - lastDraw_ >= drawInterval) draw(screen);
+    if (std::chrono::steady_clock::now() - lastDraw_ >= drawInterval) (void)draw(screen);
 }
 
-void TerminalOutput::release(const ScreenBuffer& screen) {
+DosError TerminalOutput::release(const ScreenBuffer& screen) {
     if (plain_) {
         // A break gives the display back before the end of the run does:
         // the screen is written once, as the break left it.
-        if (!plainWritten_) send(plainScreen(screen, glyphs_));
+        if (plainWritten_) return DosError::None;
         plainWritten_ = true;
-        return;
+        return send(plainScreen(screen, glyphs_));
     }
-    draw(screen);
-    if (!view_.autowrapOff) return;
-    send(std::string(TerminalView::resetBytes));
+    DosError error = draw(screen);
+    if (!view_.autowrapOff) return error;
+    const DosError reset = send(std::string(TerminalView::resetBytes));
     view_.settingsReset();
     emergency::outputRestored();
+    return error != DosError::None ? error : reset;
 }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 
+#include "common/dos_error.h"
 #include "console/screen_buffer.h"
 #include "console/terminal_render.h"
 
@@ -25,16 +26,22 @@ public:
     // The window may have changed size: its size is read again, the terminal
     // cleared and the whole screen drawn anew, cursor included.
     void resized(const ScreenBuffer& screen);
-    // Sends every change now.
-    void draw(const ScreenBuffer& screen);
+    // Sends every change now; the failure of its write comes back, as for
+    // release().
+    DosError draw(const ScreenBuffer& screen);
     // Sends the changes unless the last drawing was very recent.
     void drawIfDue(const ScreenBuffer& screen);
     // Sends every change, then gives the terminal its own colours and
-    // autowrap back; the last screen stays on it.
-    void release(const ScreenBuffer& screen);
+    // autowrap back; the last screen stays on it. The failure of a write
+    // made here comes back (None when the output refused one before: nothing
+    // is sent then). A second release sends nothing.
+    DosError release(const ScreenBuffer& screen);
 
 private:
-    void send(const std::string& bytes);
+    // The failure that makes the output refused from now on (a write that
+    // stores nothing is DiskFull, an output that takes nothing for a second
+    // DriveNotReady); None when all was sent or the output was refused before.
+    DosError send(const std::string& bytes);
     // The window's size into the view; 80 x 25 when it cannot be read.
     void readWindowSize();
 

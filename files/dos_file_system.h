@@ -47,7 +47,9 @@ public:
 
     // The Linux path a DOS path resolves to: an existing entry where one
     // matches, else the name as given (also for every component past one
-    // that cannot be resolved). For messages and tests.
+    // that cannot be resolved). No program calls it: it lets the tests and
+    // the path fuzz target hold the case-insensitive look-up against the
+    // disk without opening anything.
     std::string resolve(std::string_view dosPath) const;
 
 private:

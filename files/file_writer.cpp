@@ -15,7 +15,11 @@ FileWriter::~FileWriter() {
     if (sink_) (void)sink_->close();  // unflushed output is dropped on purpose
 }
 
-void FileWriter::begin() { check(sink_->begin(), "open", place_); }
+void FileWriter::begin() {
+    assert(!begun_ && "begin() is called once");
+    begun_ = true;
+    check(sink_->begin(), "open", place_);
+}
 
 void FileWriter::writeAcrossFlushes(std::string_view bytes) {
     writeLaidOut(bytes.size(),
@@ -23,6 +27,7 @@ void FileWriter::writeAcrossFlushes(std::string_view bytes) {
 }
 
 void FileWriter::flush() {
+    assert(begun_ && "begin() comes before the first flush");
     if (used_ == 0) return;
     const std::size_t n = used_;
     used_ = 0;
@@ -31,6 +36,7 @@ void FileWriter::flush() {
 
 void FileWriter::close() {
     if (!sink_) return;
+    assert(begun_ && "begin() comes before the close");
     flush();
     DosError error = sink_->close();
     sink_.reset();

@@ -3,11 +3,15 @@
 // or the file is closed; a writer destroyed without close() discards what it
 // holds, as a program stopped on an error loses its unwritten result output.
 //
-// Once a call has thrown, the writer is spent: the program stops on the
-// failure, and only its destruction is left. After close(), only close()
-// (which then does nothing) and the destruction.
+// begin() comes first, once: nothing is written, flushed or closed before
+// it (asserted), so that a file opened for appending is not changed before
+// the caller has opened every file it needs. Once a call has thrown, the
+// writer is spent: the program stops on the failure, and only its
+// destruction is left. After close(), only close() (which then does
+// nothing) and the destruction.
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -29,10 +33,11 @@ public:
     FileWriter& operator=(const FileWriter&) = delete;
 
     // Readies the file (the cut of a file opened for appending); called once,
-    // before the first write. Throws DosFailure.
+    // before any other call. Throws DosFailure.
     void begin();
     // Throws DosFailure when a flush of the buffer fails.
     void write(std::string_view bytes) {
+        assert(begun_ && "begin() comes before the first write");
         // Inline: the common case, once per hit, is a copy into the buffer.
         if (bytes.size() <= bufferSize_ - used_) {
             std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
@@ -47,6 +52,7 @@ public:
     // is known only at run time; only size bytes of it count.
     template <std::size_t Capacity>
     void writePrefix(const char* block, std::size_t size) {
+        assert(begun_ && "begin() comes before the first write");
         if (Capacity <= bufferSize_ - used_) {
             std::memcpy(buffer_.get() + used_, block, Capacity);
             used_ += size;
@@ -58,6 +64,7 @@ public:
     // out, from the skip-th on; the same as write() of them.
     template <class LayOut>
     void writeLaidOut(std::size_t size, LayOut&& layOut) {
+        assert(begun_ && "begin() comes before the first write");
         std::size_t skip = 0;
         while (size > 0) {
             if (used_ == bufferSize_) flush();
@@ -82,4 +89,5 @@ private:
     // Left unfilled: a page is touched only once written.
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t used_ = 0;  // bytes in the buffer
+    bool begun_ = false;    // begin() was called
 };

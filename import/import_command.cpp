@@ -13,10 +13,6 @@
 #include "import/place_text.h"
 #include "search/book_table.h"
 
-#ifndef NTSEARCH_VERSION
-#define NTSEARCH_VERSION "unknown"
-#endif
-
 namespace {
 
 constexpr const char* program = "ntsearch-import";

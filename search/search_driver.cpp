@@ -158,6 +158,9 @@ void SearchDriver::search() {
     results.references->file.close();
     if (results.context) results.context->file.close();
     showSummary(state);
+    // The last screen is a console write as any other: one the display
+    // refuses (plain text into a full disk) ends the run with its number.
+    console_.release();
 }
 
 // The screen before the first question; returns the phrase.
@@ -166,6 +169,8 @@ Text SearchDriver::startScreen(LineEditor& editor) {
     console_.clearScreen();
     console_.gotoXY(1, 21);
     console_.write(profile_.banner);
+    // Row 23 of the edition screen: its text is the empty one, written as
+    // the start-up writes every row of it (a pending break is met here too).
     console_.gotoXY(1, 23);
     console_.write("");
     console_.gotoXY(1, 1);
@@ -252,7 +257,8 @@ void SearchDriver::showBookStatus(const BookName& name) {
     console_.write("                          ");
     console_.gotoXY(1, 10);
     console_.write(concat({"Ksiega : ", name}));
-    // A scan makes no console call: what stands must be shown now.
+    // A scan makes no console call: what stands must be shown now, and a
+    // break that came meanwhile is met here, before the book is opened.
     console_.present();
 }
 

@@ -86,8 +86,8 @@ struct ContractCase {
     const char* name;
     Keys keys;
     // One letter a step: k read a key, l read a line, w write "x", g go to
-    // (1, 1), c clear the screen, E end the input, B press Ctrl+Break,
-    // H hang up.
+    // (1, 1), c clear the screen, p present the screen, r release the
+    // display, E end the input, B press Ctrl+Break, H hang up.
     std::string steps;
     std::string codes;  // every key code the k steps read
     Outcome outcome;    // of the last step
@@ -121,6 +121,8 @@ const ContractCase contractCases[] = {
     {"break at a write", {}, "Bw", "", Outcome::Break, "    ab^C", 1, 4},
     {"break at a cursor move", {}, "Bg", "", Outcome::Break, "    ab^C", 1, 4},
     {"break at a clear: the screen stays", {}, "Bc", "", Outcome::Break, "    ab^C", 1, 4},
+    {"break at a present", {}, "Bp", "", Outcome::Break, "    ab^C", 1, 4},
+    {"break at the release", {}, "Br", "", Outcome::Break, "    ab^C", 1, 4},
     {"break at the line input", {}, "Bl", "", Outcome::Break, "    ab^C", 1, 4},
     {"a break that comes with the end of input wins", {"p", "p"}, "Hkk", "p", Outcome::Break, "    ab^C", 1, 4},
     {"a break that comes with the end of input wins in the line input", {"p", "p"}, "Hl", "", Outcome::Break,
@@ -136,6 +138,8 @@ void runSteps(Edge& edge, const ContractCase& c, std::string& codes) {
             case 'w': console.write("x"); break;
             case 'g': console.gotoXY(1, 1); break;
             case 'c': console.clearScreen(); break;
+            case 'p': console.present(); break;
+            case 'r': console.release(); break;
             case 'E': edge.endInput(); break;
             case 'B': edge.pressBreak(); break;
             case 'H': edge.hangUp(); break;

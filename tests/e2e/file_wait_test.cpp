@@ -115,19 +115,19 @@ TEST(DescriptorLimit, ExistenceTestThatCannotListStopsTheRun) {
     }
 }
 
-// A text of several megabytes, in a process that may start no other
-// process or thread, or only a few (a limit on processes, as in a
-// container): the run must still complete, with the same screen, files and
-// status as one without the limit. As root the limit binds only another
-// user, so the run is made as nobody; a process of nobody's counts itself
-// and its threads.
-TEST(ProcessLimit, NoThreadToStartStillGivesTheWholeRun) {
+// A run needs no second process or thread: in a process that may start
+// none, or only a few (a limit on processes, as in a container), it must
+// still complete, with the same screen, files and status as one without the
+// limit. A book of a hundred verses, each a hit, fills both result files.
+// As root the limit binds only another user, so the run is made as nobody;
+// a process of nobody's counts itself and its threads.
+TEST(ProcessLimit, ARunNeedsNoSecondProcessOrThread) {
     if (sanitizedBuild) GTEST_SKIP() << "the leak check at exit needs a thread of its own";
     const bool root = ::geteuid() == 0;
     if (!fs::exists("/usr/bin/prlimit") || (root && !fs::exists("/usr/bin/setpriv")))
         GTEST_SKIP() << "prlimit, and as root setpriv, set the limit and the user";
     std::string book = "EWANGELIA\r\n\r\nROZDZIA\x9D 1\r\n";
-    for (int v = 1; book.size() < 3 * 1024 * 1024; ++v) book += std::to_string(v) + " Jezus i Pan.\r\n";
+    for (int v = 1; v <= 100; ++v) book += std::to_string(v) + " Jezus i Pan.\r\n";
     for (const auto& [edition, processes] : {std::pair{&shortEdition(), 1}, std::pair{&extendedEdition(), 1},
                                             std::pair{&shortEdition(), 3}, std::pair{&extendedEdition(), 3}}) {
         SCOPED_TRACE(std::string(edition->name) + ", processes " + std::to_string(processes));

@@ -86,4 +86,30 @@ TEST(PlainOutput, LettersInTheLocalesCharacterSet) {
     }
 }
 
+// Standard output on a full device: the last screen, the run's one write to
+// it, fails. The error stop's line cannot be shown there either, so the
+// status tells: 101, as for a full disk. Standard error (the pipe) stays
+// empty, and the result files were whole before the screen was written.
+TEST(PlainOutput, ALastScreenOnAFullDeviceEndsWith101) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const EditionInfo& edition : bothEditions()) {
+        SCOPED_TRACE(edition.name);
+        ScratchDir dir;
+        prepareWorkDir(dir.path(), sampleDir());
+        const std::filesystem::path wrapper = dir.path() / "full.sh";
+        writeBytes(wrapper, "#!/bin/sh\nexec '" + std::filesystem::absolute(edition.program).string() +
+                                "' >/dev/full\n");
+        std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+        PipeRun run = runWithPipe(wrapper, dir.path(), "Jezus\rwynik\r\r");
+        EXPECT_EQ(run.status, 101) << run.output;
+        EXPECT_EQ(run.output, "");
+        std::string error;
+        const std::vector<ReferenceBlock> blocks =
+            readReferenceList(readBytes(dir.path() / "slownik/dat/wynik.dat"), error);
+        EXPECT_EQ(error, "");
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(static_cast<long>(blocks[0].references.size()), countInBooks(sampleDir(), "Jezus"));
+    }
+}
+
 }  // namespace

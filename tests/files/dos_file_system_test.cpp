@@ -321,6 +321,7 @@ TEST_F(DosFileSystemTest, CreateEmptiesAtOnceAndNamesAsGiven) {
     ASSERT_EQ(fs.create(zolwCp852 + ".DAT", sink), DosError::None);
     ::umask(previous);
     FileWriter writer(std::move(sink), "zolw", 3);
+    writer.begin();
     writer.write("r\xA2wnie");
     writer.close();
     std::string onDisk = "\u017C\u00F3\u0142w.DAT";
@@ -337,6 +338,7 @@ TEST_F(DosFileSystemTest, ReadsBackWhatWasWritten) {
     std::unique_ptr<ByteSink> sink;
     ASSERT_EQ(fs.create("Data.bin", sink), DosError::None);
     FileWriter writer(std::move(sink), "data", 100);
+    writer.begin();
     writer.write(text);
     writer.close();
     EXPECT_EQ(readAll("DATA.BIN"), text);

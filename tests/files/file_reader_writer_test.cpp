@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "common/dos_error.h"
+#include "files/dos_file_system.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
 
 #include "tests/support/dos_error_print.h"
 #include "tests/support/memory_streams.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -172,6 +174,7 @@ TEST(FileWriter, DestroyedWithoutCloseDropsBufferedOutput) {
     SinkLog log;
     {
         FileWriter writer(std::make_unique<RecordingSink>(log), "list", 8);
+        writer.begin();
         writer.write("0123456789AB");
     }
     EXPECT_EQ(log.written, "01234567");
@@ -206,6 +209,30 @@ TEST(FileWriter, FailuresThrowTheirNumber) {
             EXPECT_EQ(failure.place, c.place);
         }
     }
+}
+
+// A file opened for appending is changed from begin() on, not before: a
+// write that comes first is a broken precondition, and it stops the program
+// before the file is touched (the one-byte buffer would hand the bytes on at
+// once). Then begin() cuts the file at its end mark, and the write follows.
+TEST(FileWriterDeathTest, AnAppendSinkWrittenBeforeBeginStopsWithTheFileUnchanged) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    ScratchDir dir;
+    const std::string before = "block\r\n\x1a";
+    dir.writeFile("LIST.DAT", before);
+    DosFileSystem files(dir.path().string());
+    std::unique_ptr<ByteSink> sink;
+    ASSERT_EQ(files.openAppend("list.dat", sink), DosError::None);
+    FileWriter writer(std::move(sink), "list", 1);
+    EXPECT_DEATH(writer.write("NEW"), "begin\\(\\) comes before the first write");
+    EXPECT_EQ(dir.readFile("LIST.DAT"), before);
+    writer.begin();
+    writer.write("NEW");
+    writer.close();
+    EXPECT_EQ(dir.readFile("LIST.DAT"), "block\r\nNEW");
+#endif
 }
 
 }  // namespace

@@ -326,6 +326,36 @@ TEST_F(SearchDriverTest, EachStatusLineIsShownBeforeItsBookIsScanned) {
               shown.statusLines.end());
 }
 
+// A display that refuses the last screen (plain text into a full disk).
+class RefusingScreen : public NoScreen {
+public:
+    DosError release(const ScreenBuffer&) override {
+        ++releases;
+        return DosError::DiskFull;
+    }
+    int releases = 0;
+};
+
+// The last screen is a console write: a display that refuses it ends a
+// completed search with its number, once the result files are whole.
+TEST_F(SearchDriverTest, ALastScreenThatCannotBeShownEndsWithItsNumber) {
+    dir.writeFile("Mateusz.txt", mateusz);
+    for (Edition edition : {Edition::Short, Edition::Extended}) {
+        SCOPED_TRACE(edition == Edition::Short ? "short" : "extended");
+        RefusingScreen refusing;
+        ScriptedConsole keys(refusing);
+        keys.type("Jezus\rwynik\rz\r");
+        DosFileSystem files(dir.path().string());
+        EXPECT_EQ(SearchDriver(edition, keys, files).run(), 101);
+        EXPECT_EQ(refusing.releases, 1);
+        EXPECT_NE(screenText(keys).find("Runtime error 101 at screen write."), std::string::npos)
+            << screenText(keys);
+        EXPECT_EQ(dir.readFile("slownik/dat/wynik.dat"),
+                  "Jezus" + crlf + refText("Mateusz.1,1") + refText("Mateusz.1,2") + crlf + crlf);
+    }
+    EXPECT_NE(dir.readFile("slownik/wrs/wynik.wrs").find("Mateusz.1,2"), std::string::npos);
+}
+
 // The input ends with the break of a hang-up at the name prompt: the break
 // wins over the failed key read.
 TEST_F(SearchDriverTest, KeysThatEndWithABreakEndWith255) {

@@ -67,7 +67,10 @@ inline FileReader readerOver(std::string_view bytes, std::size_t blockSize = Fil
     return FileReader(std::make_unique<MemorySource>(bytes), "memory", blockSize);
 }
 
-// A small buffer, so that a test also crosses buffer flushes.
+// A writer already begun, with a small buffer, so that a test also crosses
+// buffer flushes.
 inline std::unique_ptr<FileWriter> writerInto(std::string& out, std::size_t bufferSize = 64) {
-    return std::make_unique<FileWriter>(std::make_unique<StringSink>(out), "memory", bufferSize);
+    auto writer = std::make_unique<FileWriter>(std::make_unique<StringSink>(out), "memory", bufferSize);
+    writer->begin();
+    return writer;
 }

@@ -40,7 +40,7 @@ public:
     void cleared() override {}
     void changed(const ScreenBuffer&) override {}
     void present(const ScreenBuffer&) override {}
-    void release(const ScreenBuffer&) override {}
+    DosError release(const ScreenBuffer&) override { return DosError::None; }
 };
 
 namespace scripted_detail {
