@@ -1,11 +1,14 @@
-# Writes the C++ book table out of search/books.tsv:
-#   cmake -DOUTPUT_DIR=DIR -P write_book_table.cmake
+# Writes the C++ book table out of search/books.tsv (or the table BOOKS):
+#   cmake -DOUTPUT_DIR=DIR [-DBOOKS=TABLE] -P write_book_table.cmake
 # DIR/book_table.cpp holds makeBookTable, DIR/book_rows.cpp the rows of
 # search/book_rows.h. The build runs it (books.cmake, ntsearch_book_table).
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/books.cmake")
 if(NOT OUTPUT_DIR)
-  message(FATAL_ERROR "usage: cmake -DOUTPUT_DIR=DIR -P ${CMAKE_CURRENT_LIST_FILE}")
+  message(FATAL_ERROR "usage: cmake -DOUTPUT_DIR=DIR [-DBOOKS=TABLE] -P ${CMAKE_CURRENT_LIST_FILE}")
+endif()
+if(BOOKS)
+  set(NTSEARCH_BOOKS_TSV "${BOOKS}")
 endif()
 
 ntsearch_read_books(book)
