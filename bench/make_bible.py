@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes a whole Bible as a source for the importer: the New Testament of
 the 27 book files in CORPUS_DIR, and Old Testament books of generated text
-around it, so that the source is as large as a real one (about 5 MB).
+before it, so that the source is as large as a real one (about 5 MB). The
+books are named as SWORD names them, the 66 in their order, by the book
+table (search/books.tsv).
 
 Usage: make_bible.py CORPUS_DIR OUTPUT FORM   (FORM: imp or csv)"""
 
