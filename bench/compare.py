@@ -27,22 +27,15 @@ import sys
 import tempfile
 import time
 
+from books import new_testament
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PHRASES = ["Jezus", "i", "qqq"]
 
 
-def book_names():
-    """The 27 names as the program's book table states them."""
-    with open(os.path.join(ROOT, "search", "book_table.cpp"), encoding="ascii") as f:
-        names = re.findall(r'"([0-9A-Za-z]+)"', f.read())
-    if len(names) != 27:
-        sys.exit(f"expected 27 book names in search/book_table.cpp, found {len(names)}")
-    return names
-
-
 def make_data(corpus, repeats, big_mb):
     data = tempfile.mkdtemp(prefix="ntsearch-compare-")
-    for k, name in enumerate(book_names()):
+    for k, name in enumerate(row["file"] for row in new_testament()):
         with open(os.path.join(corpus, name + ".txt"), "rb") as f:
             text = f.read()
         if text.endswith(b"\x1a"):

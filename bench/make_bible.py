@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes a whole Bible as a source for the importer: the New Testament of
 the 27 book files in CORPUS_DIR, and Old Testament books of generated text
-around it, so that the source is as large as a real one (about 5 MB).
+before it, so that the source is as large as a real one (about 5 MB). The
+books are named as SWORD names them, the 66 in their order, by the book
+table (search/books.tsv).
 
 Usage: make_bible.py CORPUS_DIR OUTPUT FORM   (FORM: imp or csv)"""
 
@@ -9,22 +11,8 @@ import os
 import re
 import sys
 
-NEW_TESTAMENT = [
-    ("Mateusz", "Matthew"), ("Marek", "Mark"), ("Lukasz", "Luke"), ("Jan", "John"), ("Dzieje", "Acts"),
-    ("Rzymian", "Romans"), ("1Kor", "I Corinthians"), ("2Kor", "II Corinthians"), ("Galacjan", "Galatians"),
-    ("Efezjan", "Ephesians"), ("Filipian", "Philippians"), ("Kolosan", "Colossians"),
-    ("1Tes", "I Thessalonians"), ("2Tes", "II Thessalonians"), ("1Tym", "I Timothy"), ("2Tym", "II Timothy"),
-    ("Tytusa", "Titus"), ("Filemona", "Philemon"), ("Hebr", "Hebrews"), ("Jakuba", "James"),
-    ("1Piotra", "I Peter"), ("2Piotra", "II Peter"), ("1Jana", "I John"), ("2Jana", "II John"),
-    ("3Jana", "III John"), ("Judy", "Jude"), ("Obj", "Revelation of John"),
-]
-OLD_TESTAMENT = [
-    "Genesis", "Exodus", "Leviticus", "Numbers", "Deuteronomy", "Joshua", "Judges", "Ruth", "I Samuel",
-    "II Samuel", "I Kings", "II Kings", "I Chronicles", "II Chronicles", "Ezra", "Nehemiah", "Esther", "Job",
-    "Psalms", "Proverbs", "Ecclesiastes", "Song of Solomon", "Isaiah", "Jeremiah", "Lamentations", "Ezekiel",
-    "Daniel", "Hosea", "Joel", "Amos", "Obadiah", "Jonah", "Micah", "Nahum", "Habakkuk", "Zephaniah", "Haggai",
-    "Zechariah", "Malachi",
-]
+from books import rows
+
 WORDS = ("i rzekł Pan do ludu swego idźcie drogą prawdy a znajdziecie pokój w sercach waszych "
          "bo łaska jego trwa na wieki i wierność jego od pokolenia do pokolenia").split()
 
@@ -65,8 +53,14 @@ def generated_verses(index):
 
 def main():
     corpus, output, form = sys.argv[1:4]
-    books = [(name, generated_verses(i)) for i, name in enumerate(OLD_TESTAMENT)]
-    books += [(english, corpus_verses(os.path.join(corpus, file + ".txt"))) for file, english in NEW_TESTAMENT]
+    # The books of the 66 in their order, by SWORD's names: the Old
+    # Testament generated, the New read from the book files.
+    books = []
+    for row in sorted((row for row in rows() if row["n66"]), key=lambda row: int(row["n66"])):
+        if row["nt"] == "yes":
+            books.append((row["sword"], corpus_verses(os.path.join(corpus, row["file"] + ".txt"))))
+        else:
+            books.append((row["sword"], generated_verses(int(row["n66"]) - 1)))
     with open(output, "w", encoding="utf-8", newline="\n") as out:
         if form == "csv":
             out.write("Book,Chapter,Verse,Text\n")

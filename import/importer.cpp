@@ -1,6 +1,7 @@
 #include "import/importer.h"
 
 #include <cassert>
+#include <string_view>
 
 #include "common/book_format.h"
 #include "common/code_page.h"
@@ -21,6 +22,24 @@ const BookTable& bookNames() {
 }
 
 [[noreturn]] void refuse(const SourcePlace& place, std::string message) { throw ImportRefused{place, std::move(message)}; }
+
+// The names, a comma after each but the last, on lines of their own that
+// follow a report's line (which the program's name precedes): each line
+// indented, as a continuation, and within reportWidth columns.
+std::string wrappedList(const std::vector<std::string>& names) {
+    constexpr std::string_view indent = "  ";
+    constexpr std::size_t reportWidth = 80;
+    std::string out, line;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string item = names[i] + (i + 1 < names.size() ? "," : "");
+        if (!line.empty() && line.size() + 1 + item.size() > reportWidth) {
+            out += "\n" + line;
+            line.clear();
+        }
+        line += line.empty() ? std::string(indent) + item : " " + item;
+    }
+    return out + "\n" + line;
+}
 
 std::string verseRange(std::uint32_t first, std::uint32_t last) {
     return first == last ? "verse " + std::to_string(first)
@@ -61,7 +80,8 @@ void Importer::verse(VerseRecord&& record) {
     SourcePlace place = std::move(record.place);
     const BookMatch match = resolve(place.book, place);
     if (match.kind == BookMatch::Other) {
-        if (skippedSet_.insert(place.book).second) skipped_.push_back(place.book);
+        const std::string name = match.name.empty() ? "book " + place.book : std::string(match.name);
+        if (skippedSet_.insert(name).second) skipped_.push_back(name);
         return;
     }
     place.book = bookNames()[match.index].str();
@@ -173,12 +193,9 @@ ImportedBooks Importer::finish(const std::string& sourceFile) {
     std::vector<std::string>& report = result.report;
     report.push_back("written: " + std::to_string(written) + (written == 1 ? " book, " : " books, ") +
                      std::to_string(result.verses) + (result.verses == 1 ? " verse" : " verses"));
-    if (!skipped_.empty()) {
-        std::string list;
-        for (const std::string& name : skipped_) list += (list.empty() ? "" : ", ") + name;
+    if (!skipped_.empty())
         report.push_back("skipped: " + std::to_string(skipped_.size()) + (skipped_.size() == 1 ? " book" : " books") +
-                         " outside the New Testament (" + list + ")");
-    }
+                         " outside the New Testament:" + wrappedList(skipped_));
     if (!absent.empty()) report.push_back("absent from the source: " + absent);
     for (const VerseText::Replacement& r : text_.replacements())
         report.push_back(codePointName(r.from) + " replaced by " + std::string(r.to) + " " + std::to_string(r.count) +

@@ -30,7 +30,9 @@ SourcePlace shownPlace(SourcePlace place, BookNumbering numbering);
 struct ImportedBooks {
     std::array<std::optional<std::string>, 27> files{};  // the bytes of each book present, canonical order
     std::uint64_t verses = 0;                         // verses written, the empty ones of bridges included
-    std::vector<std::string> report;                  // lines for standard error: counts, then places
+    // Lines for standard error: counts, then places. The line of skipped
+    // books holds its own breaks: their names follow it on indented lines.
+    std::vector<std::string> report;
 };
 
 class Importer : public VerseSink {
@@ -63,7 +65,7 @@ private:
     std::array<Book, 27> books_;
     std::string lastName_;
     BookMatch lastMatch_;
-    std::vector<std::string> skipped_;  // the other books, in the order they came
+    std::vector<std::string> skipped_;  // the other books by the table's name (BookMatch::name), in the order they came
     std::set<std::string> skippedSet_;
     std::vector<std::string> report_;
 };

@@ -55,9 +55,48 @@ TEST(Importer, WritesTheBooksItGetsInTheirFilesAndSkipsTheOthers) {
     ASSERT_TRUE(books.files[0]);
     EXPECT_EQ(books.verses, 4u);
     EXPECT_TRUE(reported(books, "written: 2 books, 4 verses"));
-    EXPECT_TRUE(reported(books, "skipped: 2 books outside the New Testament (Gen, Tob)"));
+    EXPECT_TRUE(reported(books, "skipped: 2 books outside the New Testament:\n  Gen, Tob"));
     EXPECT_TRUE(reported(books, "absent from the source: Marek, Lukasz"));
     EXPECT_FALSE(reported(books, "Judy,"));
+}
+
+TEST(Importer, SkippedBooksAreNamedByTheTableWhateverTheSourceCalledThem) {
+    const ImportedBooks books = import({
+        {"Genesis", 1, 1, "a"},
+        {"GEN", 1, 2, "b"},
+        {"1", 1, 3, "c"},
+        {"TOB", 1, 1, "d"},
+        {"Mark", 1, 1, "e"},
+        {"Tobit", 1, 2, "f"},
+        {"67", 1, 1, "g"},
+        {"FRT", 1, 1, "h"},
+        {"Gen", 1, 4, "i"},
+    });
+    EXPECT_TRUE(reported(books, "skipped: 4 books outside the New Testament:\n  Gen, Tob, book 67, FRT"));
+}
+
+// At about 80 columns, continuation lines indented, whichever form named the books.
+TEST(Importer, TheSkippedBooksAreWrapped) {
+    for (const bool byNumber : {true, false}) {
+        SCOPED_TRACE(byNumber ? "by number" : "by English name");
+        std::vector<std::string> names;
+        for (int n = 1; n <= 39; ++n) names.push_back(std::to_string(n));
+        if (!byNumber) names = {"Genesis", "Exodus", "Leviticus", "Numbers", "Deuteronomy", "Joshua", "Judges", "Ruth",
+                                "I Samuel", "II Samuel", "I Kings", "II Kings", "I Chronicles", "II Chronicles", "Ezra",
+                                "Nehemiah", "Esther", "Job", "Psalms", "Proverbs", "Ecclesiastes", "Song of Solomon",
+                                "Isaiah", "Jeremiah", "Lamentations", "Ezekiel", "Daniel", "Hosea", "Joel", "Amos",
+                                "Obadiah", "Jonah", "Micah", "Nahum", "Habakkuk", "Zephaniah", "Haggai", "Zechariah",
+                                "Malachi"};
+        std::vector<Verse> verses;
+        for (const std::string& name : names) verses.push_back({name.c_str(), 1, 1, "a"});
+        verses.push_back({"Mark", 1, 1, "b"});
+        const ImportedBooks books = import(verses);
+        EXPECT_TRUE(reported(books,
+                             "skipped: 39 books outside the New Testament:\n"
+                             "  Gen, Exod, Lev, Num, Deut, Josh, Judg, Ruth, 1Sam, 2Sam, 1Kgs, 2Kgs, 1Chr,\n"
+                             "  2Chr, Ezra, Neh, Esth, Job, Ps, Prov, Eccl, Song, Isa, Jer, Lam, Ezek, Dan,\n"
+                             "  Hos, Joel, Amos, Obad, Jonah, Mic, Nah, Hab, Zeph, Hag, Zech, Mal"));
+    }
 }
 
 TEST(Importer, OrderFaultsRefuseWithThePlace) {
