@@ -76,6 +76,7 @@ TEST(Readers, AFailedReadIsTheSourcesError) {
     struct NoSink : VerseSink {
         void verse(VerseRecord&&) override {}
         void notice(const SourcePlace&, std::string) override {}
+        void colophon(const SourcePlace&) override {}
     } sink;
     for (const Form& f : forms) {
         for (std::size_t failAt : {std::size_t{0}, f.source.size() / 2}) {

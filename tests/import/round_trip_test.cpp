@@ -25,6 +25,7 @@ public:
         for (std::uint32_t v = record.place.verse + 1; v <= record.lastVerse; ++v) book[{record.place.chapter, v}] = "";
     }
     void notice(const SourcePlace&, std::string) override {}
+    void colophon(const SourcePlace&) override {}
 
     std::map<std::string, VerseTexts> books;
 };
