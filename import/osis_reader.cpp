@@ -191,13 +191,10 @@ private:
 
     void text(std::string_view text) {
         if (!inVerse_ || dropDepth_ > 0 || colophonEnd_) return;
-        // Expat hands on line ends as LF, and names the line its text begins on.
-        std::uint64_t at = line();
-        verse_.onLine(at);
-        for (char c : text) {
-            verse_.text += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
-            if (c == '\n') verse_.onLine(++at);
-        }
+        // Expat hands on each line end as text of its own, and names the
+        // line that text begins on.
+        verse_.onLine(line());
+        for (char c : text) verse_.text += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
         if (verse_.text.size() > maxVerseBytes) throw overVerseLimit(here());
     }
 

@@ -98,7 +98,7 @@ TEST(Readers, RefuseAVerseOverOneMiB) {
         SCOPED_TRACE(f.name);
         std::string got = readRendered(f.reader, f.longVerse);
         EXPECT_TRUE(got.starts_with("refused @")) << got.substr(0, 200);
-        EXPECT_NE(got.find("1 MiB"), std::string::npos) << got.substr(0, 200);
+        EXPECT_NE(got.find(": " + overVerseLimit({}).message + "\n"), std::string::npos) << got.substr(0, 200);
     }
 }
 

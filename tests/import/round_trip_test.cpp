@@ -41,7 +41,7 @@ struct FormCase {
 const FormCase formCases[] = {
     {"imp", readImp, [](std::size_t b) { return std::string(formBookNames[b].sword); }, {"Genesis", "Malachi", "I Esdras"},
      false},
-    {"csv", readCsv, [](std::size_t b) { return std::to_string(b + 40); }, {"1", "39", "67"}, false},
+    {"csv", readCsv, [](std::size_t b) { return std::to_string(b + 40); }, {"1", "39", "67"}, true},
     {"osis", readOsis, [](std::size_t b) { return std::string(formBookNames[b].osis); }, {"Gen", "Mal", "1Esd"}, true},
     {"usfm", readUsfm, [](std::size_t b) { return std::string(formBookNames[b].usfm); }, {"GEN", "MAL", "TOB"}, true},
 };
