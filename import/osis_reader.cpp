@@ -6,8 +6,8 @@
 
 #include <exception>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
