@@ -4,15 +4,26 @@
 
 #include "import/text_pieces.h"
 
-std::optional<std::string> CsvFields::add(std::string_view line) {
+void CsvFields::endField() {
+    fields_.push_back(std::move(field_));
+    lines_.push_back(std::move(fieldLines_));
+    field_.clear();
+    fieldLines_.clear();
+    // A field after a quoted one that ran over several lines begins on a later line.
+    if (number_ != first_) fieldLines_.push_back({0, number_});
+}
+
+std::optional<std::string> CsvFields::add(std::string_view line, std::uint64_t number) {
+    if (size_ == 0) first_ = number;
+    number_ = number;
+    if (mode_ == Mode::Quoted) fieldLines_.push_back({field_.size(), number});
     size_ += line.size() + 1;
     for (char c : line) {
         switch (mode_) {
         case Mode::FieldStart:
         case Mode::Unquoted:
             if (c == separator_) {
-                fields_.push_back(std::move(field_));
-                field_.clear();
+                endField();
                 mode_ = Mode::FieldStart;
             } else if (c == '"') {
                 // Spaces before an opening quote are tolerated; a quote after text is not.
@@ -36,8 +47,7 @@ std::optional<std::string> CsvFields::add(std::string_view line) {
                 field_ += '"';
                 mode_ = Mode::Quoted;
             } else if (c == separator_) {
-                fields_.push_back(std::move(field_));
-                field_.clear();
+                endField();
                 mode_ = Mode::FieldStart;
             } else if (c == ' ' || c == '\t') {
                 mode_ = Mode::AfterQuote;
@@ -50,8 +60,7 @@ std::optional<std::string> CsvFields::add(std::string_view line) {
     if (mode_ == Mode::Quoted) {
         field_ += ' ';
     } else {
-        fields_.push_back(std::move(field_));
-        field_.clear();
+        endField();
     }
     return std::nullopt;
 }
@@ -59,7 +68,9 @@ std::optional<std::string> CsvFields::add(std::string_view line) {
 void CsvFields::clear() {
     mode_ = Mode::FieldStart;
     fields_.clear();
+    lines_.clear();
     field_.clear();
+    fieldLines_.clear();
     size_ = 0;
 }
 

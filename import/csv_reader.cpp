@@ -10,15 +10,18 @@
 
 namespace {
 
-VerseRecord verseOf(const std::vector<std::string>& fields, const CsvColumns& columns, SourcePlace place) {
+VerseRecord verseOf(const CsvFields& row, const CsvColumns& columns, SourcePlace place) {
+    const std::vector<std::string>& fields = row.fields();
     place.book = trimmed(fields[columns.book]);
     auto chapter = number(trimmed(fields[columns.chapter]));
     if (!chapter) throw ImportRefused{place, "the chapter \"" + fields[columns.chapter] + "\" is not a number"};
     place.chapter = *chapter;
-    auto verse = number(trimmed(fields[columns.verse]));
-    if (!verse) throw ImportRefused{place, "the verse \"" + fields[columns.verse] + "\" is not a number"};
-    place.verse = *verse;
-    return VerseRecord{place, *verse, fields[columns.text]};
+    // "40-41": one row for several verses, a bridge.
+    const std::string_view verse = trimmed(fields[columns.verse]);
+    place.verse = firstVerseNumber(verse);
+    auto verses = verseNumbers(verse);
+    if (!verses) throw ImportRefused{place, "the verse \"" + fields[columns.verse] + "\" is not a number"};
+    return VerseRecord{place, verses->last, fields[columns.text], row.linesOf(columns.text)};
 }
 
 }  // namespace
@@ -42,9 +45,8 @@ void readCsv(ByteSource& source, const std::string& file, VerseSink& sink) {
             fields.clear();
             start = lines.lineNumber();
         }
-        if (auto wrong = fields.add(line)) throw ImportRefused{placeAt(file, start), *wrong};
-        if (fields.size() > maxVerseBytes)
-            throw ImportRefused{placeAt(file, start), "a row longer than 1 MiB: not a verse"};
+        if (auto wrong = fields.add(line, lines.lineNumber())) throw ImportRefused{placeAt(file, start), *wrong};
+        if (fields.size() > maxVerseBytes) throw overVerseLimit(placeAt(file, start));
         if (!fields.complete()) continue;
         const auto& row = fields.fields();
         if (row.size() == 1 && trimmed(row[0]).empty()) continue;
@@ -52,7 +54,7 @@ void readCsv(ByteSource& source, const std::string& file, VerseSink& sink) {
             throw ImportRefused{placeAt(file, start), "a row of " + std::to_string(row.size()) +
                                                            " fields where the header has " +
                                                            std::to_string(columns->count)};
-        sink.verse(verseOf(row, *columns, placeAt(file, start)));
+        sink.verse(verseOf(fields, *columns, placeAt(file, start)));
     }
     if (!fields.complete()) throw ImportRefused{placeAt(file, start), "a quoted field that is never closed"};
 }

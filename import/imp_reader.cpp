@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "import/line_reader.h"
 #include "import/readers.h"
@@ -41,7 +42,7 @@ std::optional<Key> parseKey(std::string_view text) {
 
 class ImpReader {
 public:
-    ImpReader(const std::string& file, VerseSink& sink) : file_(file), sink_(sink) {}
+    ImpReader(std::string file, VerseSink& sink) : file_(std::move(file)), sink_(sink) {}
 
     void key(std::string_view line, std::uint64_t lineNumber) {
         finish();
@@ -51,9 +52,7 @@ public:
                                                                  "\" names no verse (as in $$$Matthew 1:1)"};
         open_ = true;
         heading_ = key->heading;
-        place_ = {file_, lineNumber, key->book, key->chapter, key->verse};
-        lastVerse_ = key->lastVerse;
-        raw_.clear();
+        entry_ = VerseRecord{{file_, lineNumber, key->book, key->chapter, key->verse}, key->lastVerse, {}, {}};
     }
 
     void text(std::string_view line, std::uint64_t lineNumber) {
@@ -64,36 +63,36 @@ public:
         if (heading_) return;
         // A line may end in "\\", which only says that the entry goes on.
         if (line.ends_with('\\')) line.remove_suffix(1);
-        if (!raw_.empty()) raw_ += '\n';
-        raw_ += line;
-        if (raw_.size() > maxVerseBytes) throw ImportRefused{place_, "an entry longer than 1 MiB: not a verse"};
+        if (!entry_.text.empty()) entry_.text += '\n';
+        entry_.onLine(lineNumber);
+        entry_.text += line;
+        if (entry_.text.size() > maxVerseBytes) throw overVerseLimit(entry_.place);
     }
 
     // Hands on the entry read so far, if it is a verse.
     void finish() {
         if (!open_ || heading_) return;
         open_ = false;
-        std::string_view raw = trimmed(raw_);
-        VerseRecord record{place_, lastVerse_, {}};
         // mod2imp prints a linked verse's text under each of its keys.
+        std::string raw(trimmed(entry_.text));
         if (!raw.empty() && raw == previous_) {
-            sink_.notice(place_, "linked to the verse before it (the same text): written as an empty verse");
+            sink_.notice(entry_.place, "linked to the verse before it (the same text): written as an empty verse");
+            entry_.text.clear();
+            entry_.lines.clear();
         } else {
-            record.text = tags_.plainText(raw, place_, sink_);
+            tags_.removeMarkup(entry_, sink_);
         }
-        previous_ = raw;
-        sink_.verse(std::move(record));
+        previous_ = std::move(raw);
+        sink_.verse(std::move(entry_));
     }
 
 private:
-    const std::string& file_;
+    std::string file_;
     VerseSink& sink_;
     TagReader tags_;
     bool open_ = false;
     bool heading_ = false;
-    SourcePlace place_;
-    std::uint32_t lastVerse_ = 0;
-    std::string raw_;
+    VerseRecord entry_;     // the entry being read, its text as the source holds it
     std::string previous_;  // the text of the verse before, as the source holds it
 };
 

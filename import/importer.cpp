@@ -92,7 +92,7 @@ void Importer::verse(VerseRecord&& record) {
         book.layout.emplace(*title);
     }
     checkOrder(book, place);
-    const std::string text = text_.convert(record.text, place);
+    const std::string text = text_.convert(record.text, record.lines, place);
     write(book, place.verse, text, place);
     if (record.lastVerse > place.verse) {
         if (record.lastVerse - place.verse > longestBridge)
@@ -142,7 +142,9 @@ void Importer::write(Book& book, std::uint32_t number, std::string_view text, co
                 start = end + 1;
             }
         }
-        refuse(place, "the word '" + cp852ToUtf8(text.substr(at, longest)) + "' is longer than " +
+        SourcePlace word = place;
+        word.line = lineAt(text_.lines(), at, place.line);
+        refuse(word, "the word '" + cp852ToUtf8(text.substr(at, longest)) + "' is longer than " +
                           std::to_string(BookLayout::maxLineLength) + " characters: no line of a book file holds it");
     }
     book.verse = number;
@@ -153,6 +155,8 @@ void Importer::write(Book& book, std::uint32_t number, std::string_view text, co
 void Importer::notice(const SourcePlace& place, std::string message) {
     report_.push_back(placeText(shownPlace(place, options_.numbering)) + message);
 }
+
+void Importer::colophon(const SourcePlace&) { ++colophons_; }
 
 ImportedBooks Importer::finish(const std::string& sourceFile) {
     ImportedBooks result;
@@ -197,8 +201,9 @@ ImportedBooks Importer::finish(const std::string& sourceFile) {
         report.push_back("skipped: " + std::to_string(skipped_.size()) + (skipped_.size() == 1 ? " book" : " books") +
                          " outside the New Testament:" + wrappedList(skipped_));
     if (!absent.empty()) report.push_back("absent from the source: " + absent);
+    if (colophons_ > 0) report.push_back("colophons dropped: " + std::to_string(colophons_));
     for (const VerseText::Replacement& r : text_.replacements())
-        report.push_back(codePointName(r.from) + " replaced by " + std::string(r.to) + " " + std::to_string(r.count) +
+        report.push_back(characterName(r.from) + " replaced by " + std::string(r.to) + " " + std::to_string(r.count) +
                          (r.count == 1 ? " time" : " times") + ", first at " + placeName(r.first));
     for (std::string& line : report_) report.push_back(std::move(line));
     return result;

@@ -41,6 +41,7 @@ public:
 
     void verse(VerseRecord&& record) override;
     void notice(const SourcePlace& place, std::string message) override;
+    void colophon(const SourcePlace& place) override;
 
     // Once the reader is done. Throws ImportRefused (at sourceFile) when the
     // source held no verse of the New Testament.
@@ -67,5 +68,6 @@ private:
     BookMatch lastMatch_;
     std::vector<std::string> skipped_;  // the other books by the table's name (BookMatch::name), in the order they came
     std::set<std::string> skippedSet_;
+    std::uint64_t colophons_ = 0;  // dropped by the reader
     std::vector<std::string> report_;
 };

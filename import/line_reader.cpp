@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "import/text_pieces.h"
 
-LineReader::LineReader(ByteSource& source, const std::string& file, std::size_t blockSize)
-    : source_(source), file_(file), blockSize_(blockSize), block_(new std::uint8_t[blockSize]) {}
+LineReader::LineReader(ByteSource& source, std::string file, std::size_t blockSize)
+    : source_(source), file_(std::move(file)), blockSize_(blockSize), block_(new std::uint8_t[blockSize]) {}
 
 bool LineReader::fill() {
     if (atEnd_) return false;
@@ -35,8 +36,7 @@ bool LineReader::next(std::string_view& line) {
         line_.append(reinterpret_cast<const char*>(begin), stop - begin);
         pos_ += stop - begin;
         any = true;
-        if (line_.size() > maxVerseBytes)
-            throw ImportRefused{placeAt(file_, number_ + 1), "a line longer than 1 MiB: not a Bible text"};
+        if (line_.size() > maxVerseBytes) throw overVerseLimit(placeAt(file_, number_ + 1));
         if (pos_ < end_) {
             afterCr_ = block_[pos_] == '\r';
             ++pos_;

@@ -13,8 +13,9 @@
 
 class LineReader {
 public:
-    // file names the source in places; the source must outlive the reader.
-    LineReader(ByteSource& source, const std::string& file, std::size_t blockSize = 64 * 1024);
+    // file names the source in places (the reader keeps a copy); the
+    // source must outlive the reader.
+    LineReader(ByteSource& source, std::string file, std::size_t blockSize = 64 * 1024);
 
     // The next line, valid until the following call; false at the end.
     // Throws DosFailure when a read fails, ImportRefused when a line is
@@ -27,7 +28,7 @@ private:
     bool fill();
 
     ByteSource& source_;
-    const std::string& file_;
+    std::string file_;
     std::size_t blockSize_;
     std::unique_ptr<std::uint8_t[]> block_;
     std::size_t pos_ = 0;

@@ -6,10 +6,13 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "import/osis_elements.h"
 #include "import/readers.h"
 #include "import/text_pieces.h"
 
@@ -37,18 +40,9 @@ enum class Element {
     Space,           // a line, a line group, a paragraph, a line break, any other division
 };
 
-// The elements known by name; every other one inside a verse is named once.
-bool knownElement(std::string_view name) {
-    for (std::string_view known : {"osis", "osisCorpus", "osisText", "header", "work", "div", "chapter", "verse", "p",
-                                   "l", "lg", "lb", "milestone", "note", "title", "reference", "w", "transChange", "q",
-                                   "hi", "divineName", "seg"})
-        if (name == known) return true;
-    return false;
-}
-
-bool isBook(const XML_Char** attributes) {
+bool hasType(const XML_Char** attributes, std::string_view wanted) {
     const char* type = attribute(attributes, "type");
-    return type && std::string_view(type) == "book";
+    return type && std::string_view(type) == wanted;
 }
 
 struct VerseId {
@@ -73,8 +67,8 @@ std::optional<VerseId> verseId(std::string_view id) {
 
 class OsisReader {
 public:
-    OsisReader(const std::string& file, VerseSink& sink)
-        : file_(file), sink_(sink), parser_(XML_ParserCreateNS(nullptr, namespaceSeparator)) {
+    OsisReader(std::string file, VerseSink& sink)
+        : file_(std::move(file)), sink_(sink), parser_(XML_ParserCreateNS(nullptr, namespaceSeparator)) {
         if (!parser_) throw std::bad_alloc();
         XML_SetUserData(parser_, this);
         XML_SetElementHandler(parser_, &OsisReader::onStart, &OsisReader::onEnd);
@@ -129,12 +123,15 @@ private:
 
     std::uint64_t line() const { return XML_GetCurrentLineNumber(parser_); }
 
-    [[noreturn]] void refuse(std::string message) {
+    // The verse being read, at the line being read.
+    SourcePlace here() const {
         SourcePlace place = verse_.place;
         place.file = file_;
         place.line = line();
-        throw ImportRefused{place, std::move(message)};
+        return place;
     }
+
+    [[noreturn]] void refuse(std::string message) { throw ImportRefused{here(), std::move(message)}; }
 
     void start(std::string_view name, const XML_Char** attributes) {
         if (!rootSeen_) {
@@ -143,19 +140,39 @@ private:
                 refuse("the root element is <" + std::string(name) + ">, not <osis>: not OSIS");
         }
         Element kind = Element::Other;
+        const std::optional<OsisRole> role = osisRole(name);
+        const bool section = name == "chapter" || (name == "div" && hasType(attributes, "book"));
+        if (colophonEnd_ && dropDepth_ == 0) {
+            // Between a colophon's milestones everything goes, up to the end
+            // milestone, or a verse or a section, which ends one left open.
+            const char* end = attribute(attributes, "eID");
+            const bool last = name == "div" && end && *colophonEnd_ == end;
+            if (last || (name != "verse" && !section)) {
+                if (last) colophonEnd_.reset();
+                open_.push_back(kind);
+                return;
+            }
+            colophonEnd_.reset();
+        }
         if (dropDepth_ > 0) {
             ++dropDepth_;
-        } else if (name == "note" || name == "title") {
+        } else if (name == "div" && hasType(attributes, colophonType) && !attribute(attributes, "eID")) {
+            sink_.colophon(here());
+            if (const char* id = attribute(attributes, "sID"))
+                colophonEnd_ = id;
+            else
+                dropDepth_ = 1;
+        } else if (role == OsisRole::Drop) {
             dropDepth_ = 1;
         } else if (name == "verse") {
             kind = verse(attributes);
-        } else if (name == "chapter" || (name == "div" && isBook(attributes))) {
+        } else if (section) {
             kind = Element::Section;  // its end, or the milestone itself, ends a verse
-        } else if (name == "lb" || name == "l" || name == "lg" || name == "p" || name == "div") {
+        } else if (role == OsisRole::Space) {
             kind = Element::Space;
             text(" ");
-        } else if (inVerse_ && !knownElement(name) && reported_.insert(std::string(name)).second) {
-            sink_.notice(verse_.place, "element <" + std::string(name) + "> unknown: kept as text");
+        } else if (inVerse_ && !role && reported_.insert(std::string(name)).second) {
+            sink_.notice(here(), "element <" + std::string(name) + "> unknown: kept as text");
         }
         open_.push_back(kind);
     }
@@ -173,9 +190,12 @@ private:
     }
 
     void text(std::string_view text) {
-        if (!inVerse_ || dropDepth_ > 0) return;
+        if (!inVerse_ || dropDepth_ > 0 || colophonEnd_) return;
+        // Expat hands on each line end as text of its own, and names the
+        // line that text begins on.
+        verse_.onLine(line());
         for (char c : text) verse_.text += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
-        if (verse_.text.size() > maxVerseBytes) refuse("a verse longer than 1 MiB");
+        if (verse_.text.size() > maxVerseBytes) throw overVerseLimit(here());
     }
 
     Element verse(const XML_Char** attributes) {
@@ -215,13 +235,14 @@ private:
         handOnVerse(sink_, verse_);
     }
 
-    const std::string& file_;
+    std::string file_;
     VerseSink& sink_;
     XML_Parser parser_;
     std::exception_ptr failure_;
     bool rootSeen_ = false;
     std::vector<Element> open_;  // the elements open at this point
-    int dropDepth_ = 0;          // inside a note or a title: elements open since it began
+    int dropDepth_ = 0;          // inside a note, a title or a colophon: elements open since it began
+    std::optional<std::string> colophonEnd_;  // between a colophon's milestones: the eID that ends them
     bool inVerse_ = false;
     VerseRecord verse_;
     std::set<std::string, std::less<>> reported_;

@@ -4,30 +4,19 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "common/code_page.h"
+#include "import/osis_elements.h"
 
 namespace {
 
 enum class TagKind { Unknown, Kept, Space, Drop, GbfDropEnd };
 
-// OSIS and ThML names, compared in lower case (HTML is not case-sensitive).
-constexpr std::pair<std::string_view, TagKind> markupNames[] = {
-    {"note", TagKind::Drop}, {"title", TagKind::Drop}, {"scripref", TagKind::Drop},
-    {"br", TagKind::Space}, {"p", TagKind::Space}, {"lg", TagKind::Space}, {"l", TagKind::Space},
-    {"lb", TagKind::Space}, {"div", TagKind::Space},
-    // OSIS
-    {"osis", TagKind::Kept}, {"osistext", TagKind::Kept}, {"header", TagKind::Kept}, {"work", TagKind::Kept},
-    {"chapter", TagKind::Kept}, {"verse", TagKind::Kept}, {"milestone", TagKind::Kept},
-    {"reference", TagKind::Kept}, {"w", TagKind::Kept}, {"transchange", TagKind::Kept}, {"q", TagKind::Kept},
-    {"hi", TagKind::Kept}, {"divinename", TagKind::Kept}, {"seg", TagKind::Kept}, {"foreign", TagKind::Kept},
-    {"name", TagKind::Kept}, {"abbr", TagKind::Kept}, {"catchword", TagKind::Kept}, {"rdg", TagKind::Kept},
-    {"inscription", TagKind::Kept}, {"mentioned", TagKind::Kept}, {"speaker", TagKind::Kept},
-    {"list", TagKind::Kept}, {"item", TagKind::Kept}, {"label", TagKind::Kept}, {"head", TagKind::Kept},
-    {"table", TagKind::Kept}, {"row", TagKind::Kept}, {"cell", TagKind::Kept}, {"figure", TagKind::Kept},
-    {"index", TagKind::Kept}, {"a", TagKind::Kept}, {"date", TagKind::Kept}, {"salute", TagKind::Kept},
-    {"signed", TagKind::Kept}, {"closer", TagKind::Kept}, {"caption", TagKind::Kept}, {"lemma", TagKind::Kept},
-    // ThML and the HTML it carries
+// The ThML names and those of the HTML it carries, in lower case (HTML is
+// not case-sensitive); the OSIS names are osisRole's.
+constexpr std::pair<std::string_view, TagKind> thmlNames[] = {
+    {"scripref", TagKind::Drop}, {"br", TagKind::Space},
     {"scripture", TagKind::Kept}, {"sync", TagKind::Kept}, {"span", TagKind::Kept}, {"i", TagKind::Kept},
     {"b", TagKind::Kept}, {"u", TagKind::Kept}, {"em", TagKind::Kept}, {"strong", TagKind::Kept},
     {"font", TagKind::Kept}, {"sup", TagKind::Kept}, {"sub", TagKind::Kept}, {"small", TagKind::Kept},
@@ -40,6 +29,7 @@ constexpr std::pair<std::string_view, TagKind> markupNames[] = {
     {"unclear", TagKind::Kept}, {"attr", TagKind::Kept}, {"deleted", TagKind::Kept}, {"citation", TagKind::Kept},
     {"div1", TagKind::Kept}, {"div2", TagKind::Kept}, {"div3", TagKind::Kept}, {"div4", TagKind::Kept},
     {"div5", TagKind::Kept}, {"div6", TagKind::Kept}, {"insertindex", TagKind::Kept}, {"glossary", TagKind::Kept},
+    {"lemma", TagKind::Kept},
 };
 
 // GBF tags: two letters, the first a capital; a capital second letter opens,
@@ -62,12 +52,24 @@ TagKind gbfKind(std::string_view name) {
     return TagKind::Unknown;
 }
 
+std::string lowerCase(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
 TagKind kindOf(std::string_view name) {
     TagKind gbf = gbfKind(name);
     if (gbf != TagKind::Unknown) return gbf;
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const auto& [n, kind] : markupNames)
+    if (std::optional<OsisRole> role = osisRole(name, true)) {
+        switch (*role) {
+            case OsisRole::Text: return TagKind::Kept;
+            case OsisRole::Space: return TagKind::Space;
+            case OsisRole::Drop: return TagKind::Drop;
+        }
+    }
+    const std::string lower = lowerCase(name);
+    for (const auto& [n, kind] : thmlNames)
         if (n == lower) return kind;
     return TagKind::Unknown;
 }
@@ -142,6 +144,7 @@ std::size_t tagEnd(std::string_view text) {
 }
 
 struct Tag {
+    std::string_view text;   // all of it, '<' to '>'
     std::size_t length = 0;  // its bytes, '<' to '>'
     std::string_view name;   // without a namespace prefix; empty for a comment or a declaration
     bool closing = false;    // </name>
@@ -163,21 +166,84 @@ std::optional<Tag> tagAt(std::string_view text) {
     tag.name = text.substr(nameAt, nameEnd - nameAt);
     if (std::size_t colon = tag.name.rfind(':'); colon != std::string_view::npos) tag.name.remove_prefix(colon + 1);
     tag.empty = text[tag.length - 2] == '/';
+    tag.text = text.substr(0, tag.length);
     return tag;
+}
+
+// The value of the tag's attribute with this name (without a namespace
+// prefix); none when it has none.
+std::optional<std::string_view> attribute(const Tag& tag, std::string_view wanted) {
+    std::string_view rest = tag.text.substr(1 + (tag.closing ? 1 : 0));
+    while (!rest.empty() && isNameChar(rest.front())) rest.remove_prefix(1);
+    for (;;) {
+        while (!rest.empty() && !isNameStart(rest.front()) && rest.front() != '>') rest.remove_prefix(1);
+        std::size_t nameEnd = 0;
+        while (nameEnd < rest.size() && isNameChar(rest[nameEnd])) ++nameEnd;
+        if (nameEnd == 0) return std::nullopt;
+        std::string_view name = rest.substr(0, nameEnd);
+        if (std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+        rest.remove_prefix(nameEnd);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (rest.empty() || rest.front() != '=') continue;
+        rest.remove_prefix(1);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (rest.empty() || (rest.front() != '"' && rest.front() != '\'')) continue;
+        const char quote = rest.front();
+        const std::size_t close = rest.find(quote, 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        if (name == wanted) return rest.substr(1, close - 1);
+        rest.remove_prefix(close + 1);
+    }
 }
 
 }  // namespace
 
-std::string TagReader::plainText(std::string_view marked, const SourcePlace& place, VerseSink& sink) {
-    std::string out;
-    int dropDepth = 0;  // open notes, references and headings: their content goes
+void TagReader::removeMarkup(VerseRecord& entry, VerseSink& sink) {
+    const std::string marked = std::move(entry.text);
+    const std::vector<TextLine> markedLines = std::move(entry.lines);
+    entry.text.clear();
+    entry.lines.clear();
+    std::string& out = entry.text;
+    std::uint64_t line = entry.place.line;
+    std::size_t nextLine = 0;  // the first of markedLines not yet reached
+    auto here = [&] {
+        SourcePlace place = entry.place;
+        place.line = line;
+        return place;
+    };
+    int dropDepth = 0;      // open notes, references and headings: their content goes
+    int colophonDivs = 0;   // in a colophon: the divisions open since it began
+    std::optional<std::string> colophonEnd;  // in a colophon's milestones: the eID that ends them
     std::size_t i = 0;
     while (i < marked.size()) {
+        while (nextLine < markedLines.size() && markedLines[nextLine].offset <= i) {
+            line = markedLines[nextLine++].line;
+            entry.onLine(line);
+        }
         char c = marked[i];
         if (c == '<') {
-            if (std::optional<Tag> tag = tagAt(marked.substr(i))) {
+            if (std::optional<Tag> tag = tagAt(std::string_view(marked).substr(i))) {
                 i += tag->length;
                 if (tag->name.empty()) continue;
+                const bool division = lowerCase(tag->name) == "div";
+                if (colophonDivs > 0) {
+                    if (division && !tag->empty) colophonDivs += tag->closing ? -1 : 1;
+                    continue;
+                }
+                if (colophonEnd) {
+                    if (division && attribute(*tag, "eID") == std::string_view(*colophonEnd)) colophonEnd.reset();
+                    continue;
+                }
+                if (division && dropDepth == 0 && !tag->closing && attribute(*tag, "type") == colophonType) {
+                    if (!tag->empty) {
+                        colophonDivs = 1;
+                        sink.colophon(here());
+                    } else if (std::optional<std::string_view> id = attribute(*tag, "sID")) {
+                        colophonEnd = std::string(*id);
+                        sink.colophon(here());
+                    }
+                    continue;
+                }
                 TagKind kind = kindOf(tag->name);
                 if (kind == TagKind::Drop && !tag->closing && !tag->empty) {
                     ++dropDepth;
@@ -186,16 +252,16 @@ std::string TagReader::plainText(std::string_view marked, const SourcePlace& pla
                 } else if (dropDepth == 0) {
                     if (kind == TagKind::Space) out += ' ';
                     if (kind == TagKind::Unknown && reported_.insert(std::string(tag->name)).second)
-                        sink.notice(place, "tag <" + std::string(tag->name) +
-                                               "> is none of OSIS, ThML or GBF: dropped, its text kept");
+                        sink.notice(here(), "tag <" + std::string(tag->name) +
+                                                "> is none of OSIS, ThML or GBF: dropped, its text kept");
                 }
                 continue;
             }
         }
         ++i;
-        if (dropDepth > 0) continue;
+        if (dropDepth > 0 || colophonDivs > 0 || colophonEnd) continue;
         char32_t character = 0;
-        std::size_t length = c == '&' ? entityAt(marked.substr(i - 1), character) : 0;
+        std::size_t length = c == '&' ? entityAt(std::string_view(marked).substr(i - 1), character) : 0;
         if (length > 0) {
             appendUtf8(out, character);
             i += length - 1;
@@ -203,5 +269,4 @@ std::string TagReader::plainText(std::string_view marked, const SourcePlace& pla
             out += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
         }
     }
-    return out;
 }

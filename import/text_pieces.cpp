@@ -20,6 +20,13 @@ std::optional<std::uint32_t> number(std::string_view digits) {
     return value;
 }
 
+std::uint32_t firstVerseNumber(std::string_view text) { return number(text.substr(0, text.find('-'))).value_or(0); }
+
+ImportRefused overVerseLimit(SourcePlace place) {
+    return ImportRefused{std::move(place), "over " + std::to_string(maxVerseBytes >> 20) +
+                                               " MiB in one verse, line or row: no Bible text holds one"};
+}
+
 std::optional<VerseNumbers> verseNumbers(std::string_view text) {
     const std::size_t dash = text.find('-');
     const auto first = number(text.substr(0, dash));

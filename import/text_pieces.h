@@ -14,6 +14,9 @@
 // lines or verses are longer is no Bible text, and this bounds the memory.
 constexpr std::size_t maxVerseBytes = 1 << 20;
 
+// The refusal, at place, of a verse, a line or an entry over maxVerseBytes.
+ImportRefused overVerseLimit(SourcePlace place);
+
 // text without the white space (space, tab, CR, LF) at either end.
 std::string_view trimmed(std::string_view text);
 
@@ -26,6 +29,9 @@ struct VerseNumbers {
     std::uint32_t first = 0, last = 0;
 };
 std::optional<VerseNumbers> verseNumbers(std::string_view text);
+// The verse a reference begins with, a broken bridge's too ("3-x" is 3),
+// for the place of its refusal; 0 when none.
+std::uint32_t firstVerseNumber(std::string_view text);
 
 // The place of a line before any verse is known.
 inline SourcePlace placeAt(const std::string& file, std::uint64_t line) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "import/line_reader.h"
 #include "import/readers.h"
@@ -17,6 +18,7 @@ enum class Marker {
     Chapter,
     Verse,
     DropParagraph,  // a heading, a title, a remark: gone up to the next paragraph
+    Colophon,       // the closure of an epistle: gone up to the next paragraph, and counted
     DropSpan,       // a note, a cross reference, an alternate number: gone up to its closing marker
     Paragraph,      // paragraph and poetry: a space
     Character,      // kept as text
@@ -34,13 +36,14 @@ Marker kindOf(std::string_view name) {
     if (name == "id") return Marker::Id;
     if (name == "c") return Marker::Chapter;
     if (name == "v") return Marker::Verse;
+    if (name == "cls") return Marker::Colophon;
     if (among(name, {"usfm", "ide", "rem", "h", "toc", "toca", "mt", "mte", "ms", "mr", "s", "sr", "r", "d", "sp",
                      "cl", "cp", "cd", "qa", "qd", "sts", "restore"}))
         return Marker::DropParagraph;
     // The introduction: \imt, \is, \ip, \iot, \io, \ie ... but \it is italics.
     if (name.starts_with('i') && name != "it") return Marker::DropParagraph;
     if (among(name, {"rq", "f", "fe", "ef", "x", "ex", "va", "vp", "ca", "fig", "cat"})) return Marker::DropSpan;
-    if (among(name, {"p", "m", "q", "pi", "li", "b", "po", "pr", "cls", "pmo", "pm", "pmc", "pmr", "mi", "nb", "pc",
+    if (among(name, {"p", "m", "q", "pi", "li", "b", "po", "pr", "pmo", "pm", "pmc", "pmr", "mi", "nb", "pc",
                      "ph", "qr", "qc", "qm", "lh", "lf", "lim", "pb", "tr", "th", "thr", "tc", "tcr", "lit", "sd"}))
         return Marker::Paragraph;
     if (among(name, {"add", "nd", "wj", "qt", "w", "bk", "dc", "k", "ord", "pn", "png", "addpn", "sig", "sls", "tl",
@@ -55,7 +58,7 @@ bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
 class UsfmReader {
 public:
-    UsfmReader(const std::string& file, VerseSink& sink) : file_(file), sink_(sink) {}
+    UsfmReader(std::string file, VerseSink& sink) : file_(std::move(file)), sink_(sink) {}
 
     void line(std::string_view text, std::uint64_t number) {
         line_ = number;
@@ -85,16 +88,21 @@ public:
     void end() { finishVerse(); }
 
 private:
-    [[noreturn]] void refuse(std::string message) {
+    // The verse being read, at the line being read.
+    SourcePlace here() const {
         SourcePlace place = verse_.place;
+        place.file = file_;
         place.line = line_;
-        throw ImportRefused{place, std::move(message)};
+        return place;
     }
+
+    [[noreturn]] void refuse(std::string message) { throw ImportRefused{here(), std::move(message)}; }
 
     void add(char c) {
         if (!inVerse_) return;
+        verse_.onLine(line_);
         verse_.text += c;
-        if (verse_.text.size() > maxVerseBytes) refuse("a verse longer than 1 MiB");
+        if (verse_.text.size() > maxVerseBytes) throw overVerseLimit(here());
     }
 
     // The word after a marker on its line, from at; at moves past it.
@@ -129,7 +137,8 @@ private:
             if (openCharacters_ > 0) --openCharacters_;
             return at;
         }
-        bool paragraph = structure || kind == Marker::DropParagraph || kind == Marker::Paragraph;
+        bool paragraph =
+            structure || kind == Marker::DropParagraph || kind == Marker::Colophon || kind == Marker::Paragraph;
         if (paragraph) {
             dropParagraph_ = false;
             openCharacters_ = 0;
@@ -158,6 +167,10 @@ private:
         case Marker::DropParagraph:
             dropParagraph_ = true;
             return at;
+        case Marker::Colophon:
+            sink_.colophon(here());
+            dropParagraph_ = true;
+            return at;
         case Marker::DropSpan:
             dropSpan_ = name;
             return at;
@@ -173,7 +186,7 @@ private:
         case Marker::Unknown:
             ++openCharacters_;
             if (reported_.insert(std::string(name)).second)
-                sink_.notice(verse_.place, "marker \\" + std::string(name) + " unknown: dropped, its text kept");
+                sink_.notice(here(), "marker \\" + std::string(name) + " unknown: dropped, its text kept");
             return at;
         }
         return at;
@@ -183,7 +196,7 @@ private:
         finishVerse();
         const auto verses = verseNumbers(n);
         // A broken bridge ("3-x") is still placed at its first verse.
-        verse_.place = {file_, line_, book_, chapter_, number(n.substr(0, n.find('-'))).value_or(0)};
+        verse_.place = {file_, line_, book_, chapter_, firstVerseNumber(n)};
         if (!verses) refuse("the verse \"" + std::string(n) + "\" is not a number");
         if (chapter_ == 0) refuse("a verse before the first chapter (\\c)");
         verse_.lastVerse = verses->last;
@@ -197,7 +210,7 @@ private:
         handOnVerse(sink_, verse_);
     }
 
-    const std::string& file_;
+    std::string file_;
     VerseSink& sink_;
     std::uint64_t line_ = 0;
     std::string book_;

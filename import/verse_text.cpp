@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "common/book_format.h"
 #include "common/code_page.h"
@@ -41,15 +42,22 @@ bool alreadyNormal(char32_t c) {
     return c < 0x300 || unicodeToCp852(c) || isSpace(c) || isInvisible(c) || !plainForm(c).empty();
 }
 
-// Decodes all of text into code points; false at the first malformed
-// sequence, with its byte offset.
-bool decode(std::string_view text, std::u32string& out, std::size_t& badAt) {
+// Decodes all of text into code points, each with the line it stands on
+// (text's lines, the text before the first on before); false at the first
+// malformed sequence, with its byte offset.
+bool decode(std::string_view text, const std::vector<TextLine>& lines, std::uint64_t before, std::u32string& out,
+            std::vector<std::uint64_t>& outLines, std::size_t& badAt) {
     out.clear();
+    outLines.clear();
     const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    std::uint64_t line = before;
+    std::size_t next = 0;  // the first of lines not yet reached
     std::size_t i = 0;
     while (i < text.size()) {
+        while (next < lines.size() && lines[next].offset <= i) line = lines[next++].line;
         if (bytes[i] < 0x80) {
             out += static_cast<char32_t>(bytes[i++]);
+            outLines.push_back(line);
             continue;
         }
         utf8proc_int32_t c = 0;
@@ -59,8 +67,43 @@ bool decode(std::string_view text, std::u32string& out, std::size_t& badAt) {
             return false;
         }
         out += static_cast<char32_t>(c);
+        outLines.push_back(line);
         i += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+// chars in NFC, each with its line. A line's part is normalised alone, so
+// that each character keeps its line, unless a character joins it to the
+// part before (a combining mark at the start of a line): NFC changes
+// nothing across a boundary between graphemes.
+// False when utf8proc fails.
+bool normalise(std::u32string& chars, std::vector<std::uint64_t>& lines) {
+    std::u32string composed;
+    std::vector<std::uint64_t> composedLines;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= chars.size(); ++i) {
+        if (i < chars.size() && (lines[i] == lines[start] || !utf8proc_grapheme_break(chars[i - 1], chars[i])))
+            continue;
+        std::string part;
+        for (std::size_t k = start; k < i; ++k) appendUtf8(part, chars[k]);
+        utf8proc_uint8_t* mapped = nullptr;
+        const utf8proc_ssize_t length =
+            utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(part.data()), static_cast<utf8proc_ssize_t>(part.size()),
+                         &mapped, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+        std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> nfc(mapped, &std::free);
+        if (length < 0) return false;
+        for (utf8proc_ssize_t at = 0, n = 0; at < length; at += n) {
+            utf8proc_int32_t c = 0;
+            n = utf8proc_iterate(nfc.get() + at, length - at, &c);
+            if (n <= 0) return false;
+            composed += static_cast<char32_t>(c);
+            composedLines.push_back(lines[start]);
+        }
+        start = i;
+    }
+    chars = std::move(composed);
+    lines = std::move(composedLines);
     return true;
 }
 
@@ -74,66 +117,72 @@ std::string codePointName(char32_t c) {
     return name;
 }
 
-std::string VerseText::convert(std::string_view utf8, const SourcePlace& place) {
+std::string characterName(char32_t c) {
+    std::string name = codePointName(c) + " (";
+    appendUtf8(name, c);
+    return name + ")";
+}
+
+SourcePlace VerseText::at(std::uint64_t line) const {
+    SourcePlace place = *place_;
+    place.line = line;
+    return place;
+}
+
+std::string VerseText::convert(std::string_view utf8, const std::vector<TextLine>& lines, const SourcePlace& place) {
+    place_ = &place;
+    outLines_.clear();
     std::u32string chars;
+    std::vector<std::uint64_t> charLines;
     std::size_t badAt = 0;
-    if (!decode(utf8, chars, badAt))
-        refuse(place, "the text is not UTF-8 (a malformed byte sequence at byte " + std::to_string(badAt + 1) +
-                          " of the verse); convert it with iconv -f CP1250 -t UTF-8 or the character set it is in");
+    if (!decode(utf8, lines, place.line, chars, charLines, badAt))
+        refuse(at(lineAt(lines, badAt, place.line)),
+               "the text is not UTF-8 (a malformed byte sequence at byte " + std::to_string(badAt + 1) +
+                   " of the verse); convert it with iconv -f CP1250 -t UTF-8 or the character set it is in");
     bool normal = true;
     for (char32_t c : chars) normal = normal && alreadyNormal(c);
-    if (!normal) {
-        std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> composed(
-            utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(std::string(utf8).c_str())), &std::free);
-        if (!composed) refuse(place, "the text cannot be normalised");
-        (void)decode(reinterpret_cast<const char*>(composed.get()), chars, badAt);
-    }
+    if (!normal && !normalise(chars, charLines)) refuse(place, "the text cannot be normalised");
     std::string out;
     out.reserve(chars.size());
-    for (char32_t c : chars) append(c, place, out);
+    for (std::size_t i = 0; i < chars.size(); ++i) append(chars[i], charLines[i], out);
     if (!out.empty() && out.back() == ' ') out.pop_back();
-    if (out.find(bookFormat::headingWord) != std::string::npos)
-        refuse(place, "the letters " + std::string(bookFormat::headingWord) +
-                          " in a verse would start a chapter in the book file");
+    if (std::size_t word = out.find(bookFormat::headingWord); word != std::string::npos)
+        refuse(at(lineAt(outLines_, word, place.line)),
+               "the letters " + std::string(bookFormat::headingWord) + " in a verse would start a chapter in the book file");
     return out;
 }
 
-void VerseText::append(char32_t c, const SourcePlace& place, std::string& out) {
+void VerseText::append(char32_t c, std::uint64_t line, std::string& out) {
     const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || isSpace(c);
     if (space) {
         if (!out.empty() && out.back() != ' ') out += ' ';
         return;
     }
     if (isInvisible(c)) return;
+    if (outLines_.empty() || outLines_.back().line != line) outLines_.push_back({out.size(), line});
     if (c < 0x20 || c == 0x7F)
-        refuse(place, "the control character " + codePointName(c) + " cannot stand in a book file");
+        refuse(at(line), "the control character " + codePointName(c) + " cannot stand in a book file");
     if (c < 0x80 && bookFormat::isDigit(static_cast<std::uint8_t>(c)))
-        refuse(place, std::string("the digit ") + static_cast<char>(c) +
-                          " in a verse would start a verse number in the book file (a note, a reference or a "
-                          "Strong's number left in the text?)");
+        refuse(at(line), std::string("the digit ") + static_cast<char>(c) +
+                             " in a verse would start a verse number in the book file (a note, a reference or a "
+                             "Strong's number left in the text?)");
     if (c < 0x80 && bookFormat::isFootnoteByte(static_cast<std::uint8_t>(c)))
-        refuse(place, std::string("'") + static_cast<char>(c) + "' in a verse would cut the verse's copy short");
+        refuse(at(line), std::string("'") + static_cast<char>(c) + "' in a verse would cut the verse's copy short");
     if (const std::optional<std::uint8_t> byte = unicodeToCp852(c)) {
         out += static_cast<char>(*byte);
         return;
     }
     if (std::string_view plain = plainForm(c); !plain.empty()) {
-        replace(c, plain, place, out);
+        replace(c, plain, line, out);
         return;
     }
-    std::string shown;
-    appendUtf8(shown, c);
-    refuse(place, codePointName(c) + " (" + shown + ") is not in code page 852, which the book files are in: "
-                                                     "replace it in the source");
+    refuse(at(line), characterName(c) + " is not in code page 852, which the book files are in: replace it in the source");
 }
 
-void VerseText::replace(char32_t c, std::string_view to, const SourcePlace& place, std::string& out) {
-    if (strict_) {
-        std::string shown;
-        appendUtf8(shown, c);
-        refuse(place, codePointName(c) + " (" + shown + ") is not in code page 852 (--strict: it is not replaced by " +
-                          std::string(to) + ")");
-    }
+void VerseText::replace(char32_t c, std::string_view to, std::uint64_t line, std::string& out) {
+    if (strict_)
+        refuse(at(line), characterName(c) + " is not in code page 852 (--strict: it is not replaced by " +
+                             std::string(to) + ")");
     out += to;
     for (Replacement& r : replacements_) {
         if (r.from == c) {
@@ -141,5 +190,5 @@ void VerseText::replace(char32_t c, std::string_view to, const SourcePlace& plac
             return;
         }
     }
-    replacements_.push_back({c, to, 1, place});
+    replacements_.push_back({c, to, 1, at(line)});
 }

@@ -58,6 +58,7 @@ public:
         peak = std::max(peak, allocated());
     }
     void notice(const SourcePlace&, std::string) override {}
+    void colophon(const SourcePlace&) override {}
 
     std::size_t verses = 0;
     std::size_t peak = 0;

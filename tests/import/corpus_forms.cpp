@@ -115,10 +115,17 @@ std::string writeCsv(const std::vector<CorpusBook>& books) {
     std::size_t id = 3;
     for (std::size_t b = 0; b < books.size(); ++b) {
         for (const CorpusVerse& v : books[b].verses) {
+            if (inBridge(b, v) && v.verse != writtenBridge.first) continue;
+            std::string number = std::to_string(v.verse);
+            std::string verse = v.text;
+            if (inBridge(b, v)) {
+                number += "-" + std::to_string(writtenBridge.last);
+                verse = bridgeText(books[b]);
+            }
             std::string text;
-            for (char c : v.verse % 19 == 0 ? joined(words(v.text), "\r\n") : v.text) text += c == '"' ? "\"\"" : std::string(1, c);
-            out += std::to_string(id++) + ";" + std::to_string(b + 40) + ";" + std::to_string(v.chapter) + ";" +
-                   std::to_string(v.verse) + ";\"" + text + "\"\r\n";
+            for (char c : v.verse % 19 == 0 ? joined(words(verse), "\r\n") : verse) text += c == '"' ? "\"\"" : std::string(1, c);
+            out += std::to_string(id++) + ";" + std::to_string(b + 40) + ";" + std::to_string(v.chapter) + ";" + number +
+                   ";\"" + text + "\"\r\n";
         }
     }
     out += std::to_string(id) + ";67;1;1;\"Laodycejczyk\xC3\xB3w 1\"\r\n";

@@ -23,8 +23,8 @@ struct FormBookNames {
 // The 27 books in canonical order, as each form names them (CSV by number, 40 on).
 extern const FormBookNames formBookNames[27];
 
-// Where the written forms that can (OSIS and USFM) hold one verse bridge:
-// the first verse holds the text of all, the others none.
+// Where the written forms that can (CSV, OSIS and USFM) hold one verse
+// bridge: the first verse holds the text of all, the others none.
 struct Bridge {
     std::size_t book;
     std::uint32_t chapter;

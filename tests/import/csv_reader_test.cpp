@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "import/readers.h"
 #include "tests/import/reader_support.h"
+#include "tests/support/memory_streams.h"
 
 namespace {
 
@@ -50,12 +54,55 @@ TEST(CsvReader, ReadsTheColumnsTheHeaderNames) {
          "refused @2 Matt 0:0: the chapter \"I\" is not a number\n"},
         {"a verse that is no number", "b,c,v,t\nMatt,1,1a,a\n",
          "refused @2 Matt 1:0: the verse \"1a\" is not a number\n"},
+        {"a range of verses in the verse field is a bridge", "b,c,v,t\nActs,19,39,a\nActs,19, 40-41 ,b\nActs,20,1,c\n",
+         "Acts 19:39 @2 a\nActs 19:40-41 @3 b\nActs 20:1 @4 c\n"},
+        {"a bridge going back, at its first verse", "b,c,v,t\nActs,19,41-40,a\n",
+         "refused @2 Acts 19:41: the verse \"41-40\" is not a number\n"},
+        {"a bridge with no last verse", "b,c,v,t\nActs,19,40-,a\n",
+         "refused @2 Acts 19:40: the verse \"40-\" is not a number\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (std::size_t piece : pieceSizes) {
             SCOPED_TRACE(piece);
             EXPECT_EQ(readRendered(readCsv, c.source, piece), c.expected);
+        }
+    }
+}
+
+// A quoted field may run over lines: each part of the text is placed at
+// the line that holds it, for the messages about its characters.
+TEST(CsvReader, PlacesTheTextAtItsLines) {
+    struct LinesOf : VerseSink {
+        void verse(VerseRecord&& record) override { records.push_back(std::move(record)); }
+        void notice(const SourcePlace&, std::string) override {}
+        void colophon(const SourcePlace&) override {}
+        std::vector<VerseRecord> records;
+    };
+    struct Case {
+        const char* name;
+        std::string source;
+        std::vector<std::pair<const char*, std::uint64_t>> words;  // each word of the text, and its line
+    } cases[] = {
+        {"a row on one line", "b,c,v,t\nMatt,1,1,\"x y\"\n", {{"x", 2}, {"y", 2}}},
+        {"a text over three lines", "b,c,v,t\nMatt,1,1,\"x\ny\r\n\nz\"\n", {{"x", 2}, {"y", 3}, {"z", 5}}},
+        {"a text after a field over two lines", "b,c,v,note,t\nMatt,1,1,\"a\nb\",\"x\ny\"\n", {{"x", 3}, {"y", 4}}},
+        {"the row after them", "b,c,v,t\nMatt,1,1,\"a\nb\"\nMatt,1,2,x\n", {{"x", 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t piece : pieceSizes) {
+            SCOPED_TRACE(piece);
+            LinesOf sink;
+            MemorySource source(c.source, piece);
+            readCsv(source, "src.csv", sink);
+            ASSERT_FALSE(sink.records.empty());
+            const VerseRecord& r = sink.records.back();
+            for (const auto& [word, line] : c.words) {
+                SCOPED_TRACE(word);
+                ASSERT_NE(r.text.find(word), std::string::npos);
+                EXPECT_EQ(lineAt(r.lines, r.text.find(word), r.place.line), line);
+            }
         }
     }
 }

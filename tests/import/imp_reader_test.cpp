@@ -30,10 +30,14 @@ TEST(ImpReader, HandsOnVersesAndSkipsHeadings) {
         {"markup is removed from the entry",
          "$$$Matthew 1:1\n<w lemma=\"strong:G976\">Ksi\xC4\x99ga</w><note>1:1</note> rodu<br/>Jezusa\n",
          "Matthew 1:1 @1 Ksi\xC4\x99ga rodu Jezusa\n"},
-        {"unknown tags named once over the whole source",
-         "$$$Matthew 1:1\n<zz>a</zz>\n$$$Matthew 1:2\n<zz>b</zz>\n",
-         "notice @1: tag <zz> is none of OSIS, ThML or GBF: dropped, its text kept\nMatthew 1:1 @1 a\n"
-         "Matthew 1:2 @3 b\n"},
+        {"unknown tags named once over the whole source, at the line that holds them",
+         "$$$Matthew 1:1\n\na\n<zz>a</zz>\n$$$Matthew 1:2\n<zz>b</zz>\n",
+         "notice @4: tag <zz> is none of OSIS, ThML or GBF: dropped, its text kept\nMatthew 1:1 @1 a a\n"
+         "Matthew 1:2 @5 b\n"},
+        {"a colophon in the last verse goes, and is told at its line",
+         "$$$Romans 16:27\nAmen.\n<div type=\"colophon\" osisID=\"Rom.c\">List do Rzymian\nz Koryntu</div>\n"
+         "$$$Romans 16:28\n<div sID=\"c\" type=\"colophon\"/>Do <div eID=\"c\" type=\"colophon\"/>\n",
+         "colophon @3\nRomans 16:27 @1 Amen.\ncolophon @6\nRomans 16:28 @5 \n"},
         {"a linked verse: its text repeats the one before it",
          "$$$Acts 8:36\nA gdy jechali\n$$$Acts 8:37\nA gdy jechali\n$$$Acts 8:38\n A gdy jechali \n"
          "$$$Acts 8:39\nI rozkaza\xC5\x82\n",

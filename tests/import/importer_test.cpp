@@ -170,8 +170,8 @@ TEST(Importer, ReplacementsAndNoticesReachTheReport) {
     place.verse = 2;
     importer.notice(place, "verse 2 is linked to verse 1");
     const ImportedBooks books = importer.finish("src.imp");
-    EXPECT_TRUE(reported(books, "U+201E replaced by \" 2 times, first at src.imp:7: Filemona 1,1"));
-    EXPECT_TRUE(reported(books, "U+201D replaced by \" 1 time, first at src.imp:7: Filemona 1,1"));
+    EXPECT_TRUE(reported(books, "U+201E (\xE2\x80\x9E) replaced by \" 2 times, first at src.imp:7: Filemona 1,1"));
+    EXPECT_TRUE(reported(books, "U+201D (\xE2\x80\x9D) replaced by \" 1 time, first at src.imp:7: Filemona 1,1"));
     EXPECT_TRUE(reported(books, "src.imp:9: Filemona 1,2: verse 2 is linked to verse 1"));
 }
 

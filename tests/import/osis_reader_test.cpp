@@ -58,11 +58,22 @@ TEST(OsisReader, HandsOnVersesWithTheirMarkupRemoved) {
         {"a work before the book and a part after the verse",
          head + "<verse osisID=\"PolGdanska:Matt.1.1!a\">a</verse>\n" + tail, "Matt 1:1 @4 a\n"},
         {"an empty verse", head + "<verse osisID=\"Acts.19.41\"/>\n" + tail, "Acts 19:41 @4 \n"},
-        {"other elements inside verses named once, their text kept; outside verses nothing",
-         head + "<zz>x</zz><verse osisID=\"Matt.1.1\"><foreign>a</foreign> <foreign>b</foreign></verse>\n"
-                "<verse osisID=\"Matt.1.2\"><name>c</name></verse>\n" + tail,
-         "notice @4: element <foreign> unknown: kept as text\nMatt 1:1 @4 a b\n"
-         "notice @5: element <name> unknown: kept as text\nMatt 1:2 @5 c\n"},
+        {"other elements inside verses named once at their line, their text kept; outside verses nothing",
+         head + "<zz>x</zz><verse osisID=\"Matt.1.1\"><zz>a</zz>\n<zz>b</zz> <yy>c</yy></verse>\n"
+                "<verse osisID=\"Matt.1.2\"><foreign>d</foreign> <name>e</name></verse>\n" + tail,
+         "notice @4: element <zz> unknown: kept as text\nnotice @5: element <yy> unknown: kept as text\n"
+         "Matt 1:1 @4 a b c\nMatt 1:2 @6 d e\n"},
+        {"a colophon goes, in a verse or after it, as a container or between milestones",
+         head + "<chapter osisID=\"Rom.16\"><verse osisID=\"Rom.16.26\">a<div type=\"colophon\">Do\n<hi>Rzymian</hi>"
+                "<div type=\"x\">1</div></div> b</verse>\n"
+                "<verse sID=\"Rom.16.27\" osisID=\"Rom.16.27\"/>c <div type=\"colophon\" sID=\"c1\"/>Do <zz>Rz</zz>"
+                "<div eID=\"x\"/>ymian<div type=\"colophon\" eID=\"c1\"/>d<verse eID=\"Rom.16.27\"/>\n"
+                "<div type=\"colophon\" osisID=\"Rom.c\">Do Rzymian 2</div></chapter>\n"
+                "<chapter osisID=\"Rom.17\"><verse sID=\"Rom.17.1\" osisID=\"Rom.17.1\"/>e"
+                "<div type=\"colophon\" sID=\"c2\"/>Do<verse eID=\"Rom.17.1\"/><verse osisID=\"Rom.17.2\">f</verse>"
+                "</chapter>\n" + tail,
+         "colophon @4\nRom 16:26 @4 a b\ncolophon @6\nRom 16:27 @6 c d\ncolophon @7\ncolophon @8\nRom 17:1 @8 e\n"
+         "Rom 17:2 @8 f\n"},
         {"a prefixed namespace",
          "<osis:osis xmlns:osis=\"http://www.bibletechnologies.net/2003/OSIS/namespace\">"
          "<osis:verse osisID=\"Matt.1.1\">a<osis:note>1</osis:note></osis:verse></osis:osis>",
@@ -103,6 +114,7 @@ TEST(OsisReader, PassesOnTheSinksRefusal) {
             if (record.place.verse == 2) throw ImportRefused{record.place, "verse 2 comes twice"};
         }
         void notice(const SourcePlace&, std::string) override {}
+        void colophon(const SourcePlace&) override {}
     } sink;
     std::string source = head + "<verse osisID=\"Matt.1.1\">a</verse>\n<verse osisID=\"Matt.1.2\">b</verse>\n"
                                 "<verse osisID=\"Matt.1.3\">c</verse>" + tail;

@@ -39,7 +39,7 @@ TEST(ProgramRoundTrip, EachFormImportsToTheCorpusWordsAndPassesCheck) {
         const char* reported;  // what the report tells of the bridge or the linked verse
     } cases[] = {
         {"imp", "gdanska.imp", false, "Genesis 1,2: linked"},
-        {"csv", "gdanska.csv", false, ""},
+        {"csv", "gdanska.csv", true, "Marek 1,2: verses 2 to 3"},
         {"osis", "gdanska.xml", true, "Marek 1,2: verses 2 to 3"},
         {"usfm", "usfm", true, "Marek 1,2: verses 2 to 3"},
     };

@@ -77,19 +77,19 @@ TEST(Program, EachRefusalNamesItsPlaceAndLeavesTheFolderAsItWas) {
         const char* file = "src.imp";
     };
     const Case cases[] = {
-        {"a digit in a verse", source("A Juda 3 spłodził."), "--force", "src.imp:5: Mateusz 1,3: the digit 3"},
-        {"an at sign in a verse", source("A Juda @ spłodził."), "--force", "src.imp:5: Mateusz 1,3: '@'"},
-        {"the chapter word", source("ROZDZIAŁ drugi"), "--force", "src.imp:5: Mateusz 1,3: the letters ROZDZIA"},
-        {"malformed UTF-8", source("A Juda \xC5 sp"), "--force", "src.imp:5: Mateusz 1,3: the text is not UTF-8"},
+        {"a digit in a verse", source("A Juda 3 spłodził."), "--force", "src.imp:6: Mateusz 1,3: the digit 3"},
+        {"an at sign in a verse", source("A Juda @ spłodził."), "--force", "src.imp:6: Mateusz 1,3: '@'"},
+        {"the chapter word", source("ROZDZIAŁ drugi"), "--force", "src.imp:6: Mateusz 1,3: the letters ROZDZIA"},
+        {"malformed UTF-8", source("A Juda \xC5 sp"), "--force", "src.imp:6: Mateusz 1,3: the text is not UTF-8"},
         {"a character outside code page 852", source("A Juda \xE2\x82\xAC"), "--force",
-         "src.imp:5: Mateusz 1,3: U+20AC"},
+         "src.imp:6: Mateusz 1,3: U+20AC"},
         {"a typographic quote, strict", source("\xE2\x80\x9E" "A Juda"), "--force --strict",
-         "src.imp:5: Mateusz 1,3: U+201E"},
+         "src.imp:6: Mateusz 1,3: U+201E"},
         {"an unknown book", source("A Juda.", "Hezekiah"), "--force", "src.imp:7: Hezekiah 1,1: the book 'Hezekiah'"},
         {"a verse twice", "$$$Matthew 1:1\na\n$$$Matthew 1:1\nb\n", "--force", "src.imp:3: Mateusz 1,1: verse 1 comes twice"},
         {"a chapter missing", "$$$Matthew 1:1\na\n$$$Matthew 3:1\nb\n", "--force",
          "src.imp:3: Mateusz 3,1: chapter 2 is missing"},
-        {"a word too long", source(std::string(70, 'a')), "--force", "src.imp:5: Mateusz 1,3: the word"},
+        {"a word too long", source(std::string(70, 'a')), "--force", "src.imp:6: Mateusz 1,3: the word"},
         {"no New Testament", "$$$Genesis 1:1\na\n", "--force", "src.imp: no book of the New Testament"},
         {"not a known form", "Księga rodu\n", "--force", "src.imp: the form of the source is not recognised"},
         {"book files without --force", source(), "", "nt: book files exist already (Mateusz.txt): --force"},
@@ -161,7 +161,7 @@ TEST(Program, ForceReplacesTheTextAndAFreshFolderIsMadeWithItsResultFolders) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("form: imp"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("written: 2 books, 4 verses"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("U+201E replaced by \" 1 time, first at src.imp:5: Mateusz 1,3"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("U+201E (\xE2\x80\x9E) replaced by \" 1 time, first at src.imp:6: Mateusz 1,3"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("removed: Judy.txt"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("absent from the source: Lukasz,"), std::string::npos) << r.err;
     const auto after = snapshot(dir.at("nt"));

@@ -17,6 +17,7 @@ public:
     void notice(const SourcePlace& place, std::string message) override {
         out_ += "notice @" + std::to_string(place.line) + ": " + message + '\n';
     }
+    void colophon(const SourcePlace& place) override { out_ += "colophon @" + std::to_string(place.line) + '\n'; }
 
 private:
     std::string& out_;

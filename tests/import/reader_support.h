@@ -2,8 +2,9 @@
 // Runs a reader over bytes held in memory and renders what it handed on as
 // text, so that a case compares one string: each verse as
 // "BOOK C:V[-LAST] @LINE text" (white space runs as one space, as the
-// importer reads them), each notice as "notice @LINE: message", a refusal
-// as "refused @LINE BOOK C:V: message".
+// importer reads them), each notice as "notice @LINE: message", each
+// colophon dropped as "colophon @LINE", a refusal as
+// "refused @LINE BOOK C:V: message".
 
 #include <cstddef>
 #include <string>

@@ -76,6 +76,7 @@ TEST(Readers, AFailedReadIsTheSourcesError) {
     struct NoSink : VerseSink {
         void verse(VerseRecord&&) override {}
         void notice(const SourcePlace&, std::string) override {}
+        void colophon(const SourcePlace&) override {}
     } sink;
     for (const Form& f : forms) {
         for (std::size_t failAt : {std::size_t{0}, f.source.size() / 2}) {
@@ -97,7 +98,7 @@ TEST(Readers, RefuseAVerseOverOneMiB) {
         SCOPED_TRACE(f.name);
         std::string got = readRendered(f.reader, f.longVerse);
         EXPECT_TRUE(got.starts_with("refused @")) << got.substr(0, 200);
-        EXPECT_NE(got.find("1 MiB"), std::string::npos) << got.substr(0, 200);
+        EXPECT_NE(got.find(": " + overVerseLimit({}).message + "\n"), std::string::npos) << got.substr(0, 200);
     }
 }
 

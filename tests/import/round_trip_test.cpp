@@ -25,6 +25,7 @@ public:
         for (std::uint32_t v = record.place.verse + 1; v <= record.lastVerse; ++v) book[{record.place.chapter, v}] = "";
     }
     void notice(const SourcePlace&, std::string) override {}
+    void colophon(const SourcePlace&) override {}
 
     std::map<std::string, VerseTexts> books;
 };
@@ -40,7 +41,7 @@ struct FormCase {
 const FormCase formCases[] = {
     {"imp", readImp, [](std::size_t b) { return std::string(formBookNames[b].sword); }, {"Genesis", "Malachi", "I Esdras"},
      false},
-    {"csv", readCsv, [](std::size_t b) { return std::to_string(b + 40); }, {"1", "39", "67"}, false},
+    {"csv", readCsv, [](std::size_t b) { return std::to_string(b + 40); }, {"1", "39", "67"}, true},
     {"osis", readOsis, [](std::size_t b) { return std::string(formBookNames[b].osis); }, {"Gen", "Mal", "1Esd"}, true},
     {"usfm", readUsfm, [](std::size_t b) { return std::string(formBookNames[b].usfm); }, {"GEN", "MAL", "TOB"}, true},
 };

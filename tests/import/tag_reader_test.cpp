@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/import/reader_support.h"
@@ -12,9 +14,23 @@ namespace {
 class NoticeList : public VerseSink {
 public:
     void verse(VerseRecord&&) override {}
-    void notice(const SourcePlace&, std::string message) override { messages.push_back(std::move(message)); }
+    void notice(const SourcePlace& place, std::string message) override {
+        messages.push_back(std::move(message));
+        noticeLines.push_back(place.line);
+    }
+    void colophon(const SourcePlace& place) override { colophonLines.push_back(place.line); }
     std::vector<std::string> messages;
+    std::vector<std::uint64_t> noticeLines;
+    std::vector<std::uint64_t> colophonLines;
 };
+
+// The plain text of marked text that stands on one line.
+std::string plain(TagReader& reader, std::string_view marked, VerseSink& sink) {
+    VerseRecord entry;
+    entry.text = marked;
+    reader.removeMarkup(entry, sink);
+    return entry.text;
+}
 
 TEST(TagReader, RemovesTheMarkupOfEachOfTheThreeForms) {
     struct Case {
@@ -57,19 +73,77 @@ TEST(TagReader, RemovesTheMarkupOfEachOfTheThreeForms) {
         SCOPED_TRACE(c.name);
         TagReader reader;
         NoticeList sink;
-        EXPECT_EQ(collapsed(reader.plainText(c.marked, SourcePlace{}, sink)), c.plain);
+        EXPECT_EQ(collapsed(plain(reader, c.marked, sink)), c.plain);
         EXPECT_EQ(sink.messages, std::vector<std::string>{});
+        EXPECT_EQ(sink.colophonLines, std::vector<std::uint64_t>{});
     }
 }
 
 TEST(TagReader, NamesEachUnknownTagOnce) {
     TagReader reader;
     NoticeList sink;
-    EXPECT_EQ(reader.plainText("<zz>a</zz> <yy/>b", SourcePlace{}, sink), "a b");
-    EXPECT_EQ(reader.plainText("<zz>c</zz>", SourcePlace{}, sink), "c");
+    EXPECT_EQ(plain(reader, "<zz>a</zz> <yy/>b", sink), "a b");
+    EXPECT_EQ(plain(reader, "<zz>c</zz>", sink), "c");
     ASSERT_EQ(sink.messages.size(), 2u);
     EXPECT_NE(sink.messages[0].find("<zz>"), std::string::npos);
     EXPECT_NE(sink.messages[1].find("<yy>"), std::string::npos);
+}
+
+TEST(TagReader, DropsAndCountsColophons) {
+    struct Case {
+        const char* name;
+        const char* marked;
+        const char* plain;
+        std::size_t colophons;
+    } cases[] = {
+        {"a container, with markup and a division inside",
+         "Amen.<div type=\"colophon\" osisID=\"Rom.c\">Do <hi>Rzymian</hi> pisany<div type=\"x\">z</div> "
+         "Koryntu.</div>",
+         "Amen.", 1},
+        {"a pair of milestones, other milestones between",
+         "Amen. <div type=\"colophon\" sID=\"c1\"/>Do <div eID=\"x\"/>Rzymian<div eID=\"c1\" type=\"colophon\"/> "
+         "a",
+         "Amen. a", 1},
+        {"a start milestone never ended runs to the end of the entry",
+         "Amen.<div sID='c2' type='colophon'/>Do Rzymian", "Amen.", 1},
+        {"two, one with a prefix", "a<div type=\"colophon\">x</div>b<osis:div type=\"colophon\">y</osis:div>c",
+         "abc", 2},
+        {"a note's division is the note's", "a<note>b<div type=\"colophon\">c</div>d</note>e", "ae", 0},
+        {"a division of another type is a space", "a<div type=\"paragraph\">b</div>c", "a b c", 0},
+        {"a type in another attribute's value is no type",
+         "a<div n=\"type=colophon\">b</div>c", "a b c", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TagReader reader;
+        NoticeList sink;
+        EXPECT_EQ(collapsed(plain(reader, c.marked, sink)), c.plain);
+        EXPECT_EQ(sink.colophonLines.size(), c.colophons);
+        EXPECT_EQ(sink.messages, std::vector<std::string>{});
+    }
+}
+
+// The lines of an entry, as the imp reader gathers them, come out as the
+// plain text's: every character, notice and colophon at the line that holds it.
+TEST(TagReader, KeepsTheLineOfEachCharacter) {
+    VerseRecord entry;
+    entry.place.line = 10;
+    const char* lines[] = {"<w lemma=\"strong:G1\">a</w><note>1", "2</note>b <zz", "x=\"y\">c</zz>",
+                           "<div type=\"colophon\">d</div>"};
+    for (std::uint64_t n = 0; n < 4; ++n) {
+        if (!entry.text.empty()) entry.text += '\n';
+        entry.onLine(11 + n);
+        entry.text += lines[n];
+    }
+    TagReader reader;
+    NoticeList sink;
+    reader.removeMarkup(entry, sink);
+    ASSERT_EQ(collapsed(entry.text), "ab c");
+    EXPECT_EQ(lineAt(entry.lines, entry.text.find('a'), 0), 11u);
+    EXPECT_EQ(lineAt(entry.lines, entry.text.find('b'), 0), 12u);
+    EXPECT_EQ(lineAt(entry.lines, entry.text.find('c'), 0), 13u);
+    EXPECT_EQ(sink.noticeLines, std::vector<std::uint64_t>{12});
+    EXPECT_EQ(sink.colophonLines, std::vector<std::uint64_t>{14});
 }
 
 }  // namespace

@@ -38,10 +38,13 @@ TEST(UsfmReader, HandsOnVersesWithTheirMarkupRemoved) {
         {"a note left open ends at the next verse", "\\id MAT\n\\c 1\n\\v 1 a\\f + 1\n\\v 2 b\n",
          "MAT 1:1 @3 a\nMAT 1:2 @4 b\n"},
         {"a bridge", "\\id ACT\n\\c 19\n\\v 40 a\n\\v 41-42 b\n", "ACT 19:40 @3 a\nACT 19:41-42 @4 b\n"},
-        {"unknown markers named once, their text kept",
-         "\\id MAT\n\\c 1\n\\v 1 \\zz a\\zz* \\zz1 b\\zz1*\n\\v 2 \\yy c\n",
-         "notice @3: marker \\zz unknown: dropped, its text kept\nMAT 1:1 @3 a b\n"
-         "notice @4: marker \\yy unknown: dropped, its text kept\nMAT 1:2 @4 c\n"},
+        {"unknown markers named once at their line, their text kept",
+         "\\id MAT\n\\c 1\n\\v 1 \\zz a\\zz* \\zz1 b\\zz1*\n\\yy c\\yy*\n\\v 2 \\yy d\n",
+         "notice @3: marker \\zz unknown: dropped, its text kept\nnotice @4: marker \\yy unknown: dropped, its text kept\n"
+         "MAT 1:1 @3 a b c\nMAT 1:2 @5 d\n"},
+        {"the closure of an epistle goes up to the next paragraph, and is told at its line",
+         "\\id ROM\n\\c 16\n\\v 27 Amen.\n\\cls Do \\add Rzymian\\add*\nz Koryntu\n\\p\nb\n\\c 17\n\\v 1 c \\cls d\n\\v 2 e\n",
+         "colophon @4\nROM 16:27 @3 Amen. b\ncolophon @9\nROM 17:1 @9 c\nROM 17:2 @10 e\n"},
         {"a byte order mark and CR LF", "\xEF\xBB\xBF\\id JHN\r\n\\c 3\r\n\\v 16 Albowiem\r\n",
          "JHN 3:16 @3 Albowiem\n"},
         {"several books, one after another", "\\id 2JN\n\\c 1\n\\v 13 a\n\\id 3JN\n\\c 1\n\\v 1 b\n",

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "import/place_text.h"
 
 namespace {
@@ -36,7 +39,7 @@ TEST(VerseText, TextBecomesCodePage852VerseText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VerseText text(false);
-        EXPECT_EQ(text.convert(c.utf8, at(7)), c.cp852);
+        EXPECT_EQ(text.convert(c.utf8, {}, at(7)), c.cp852);
     }
 }
 
@@ -65,7 +68,7 @@ TEST(VerseText, WhatTheEditionsReadAsStructureRefusesWithThePlace) {
         SCOPED_TRACE(c.name);
         VerseText text(false);
         try {
-            text.convert(c.utf8, at(9, 3));
+            text.convert(c.utf8, {}, at(9, 3));
             ADD_FAILURE() << "not refused";
         } catch (const ImportRefused& refusal) {
             EXPECT_NE(refusal.message.find(c.message), std::string::npos) << refusal.message;
@@ -76,10 +79,10 @@ TEST(VerseText, WhatTheEditionsReadAsStructureRefusesWithThePlace) {
 
 TEST(VerseText, EachReplacementIsCountedOnceWithItsFirstPlace) {
     VerseText text(false);
-    text.convert("a", at(5, 1));
-    text.convert("\xE2\x80\x9E" "a\xE2\x80\x9D", at(7, 2));
-    text.convert("\xE2\x80\x9E" "b\xE2\x80\x9E", at(8, 3));
-    text.convert("c\xE2\x80\x94", at(9, 4));
+    text.convert("a", {}, at(5, 1));
+    text.convert("\xE2\x80\x9E" "a\xE2\x80\x9D", {}, at(7, 2));
+    text.convert("\xE2\x80\x9E" "b\xE2\x80\x9E", {}, at(8, 3));
+    text.convert("c\xE2\x80\x94", {}, at(9, 4));
     const auto& r = text.replacements();
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].from, U'\u201E');
@@ -92,10 +95,54 @@ TEST(VerseText, EachReplacementIsCountedOnceWithItsFirstPlace) {
     EXPECT_EQ(placeName(r[2].first), "gdanska.csv:9: Mateusz 1,4");
 }
 
+// A verse over several lines: what is refused or replaced is placed at the
+// line that holds it, in either path (already normal, or normalised).
+TEST(VerseText, PlacesACharacterAtItsLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // from line 20 on
+        const char* refused;             // a part of the message; none: the text has a replacement
+        std::uint64_t line;
+    };
+    const Case cases[] = {
+        {"a digit", {"a ", "b ", "c 5"}, "the digit 5", 22},
+        {"malformed UTF-8", {"a ", "b\xC5"}, "not UTF-8", 21},
+        {"the chapter word", {"a ", "b ", "ROZDZIA\xC5\x81 "}, "ROZDZIA", 22},
+        {"a character the code page lacks, the text normalised",
+         {"z\xCC\x87 ", "\xCE\xB1"}, "U+03B1 (\xCE\xB1)", 21},
+        {"a combining mark on the next line composes with its letter, the rest keeps its line",
+         {"a z", "\xCC\x87 b \xCE\xB1"}, "U+03B1", 21},
+        {"a replacement", {"a ", "b ", "\xE2\x80\x9E" "c"}, nullptr, 22},
+        {"a replacement, the text normalised", {"z\xCC\x87 ", "\xE2\x80\x93"}, nullptr, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string utf8;
+        std::vector<TextLine> lines;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            lines.push_back({utf8.size(), 20 + i});
+            utf8 += c.lines[i];
+        }
+        VerseText text(false);
+        try {
+            text.convert(utf8, lines, at(3));
+            ASSERT_FALSE(c.refused) << "not refused";
+            ASSERT_EQ(text.replacements().size(), 1u);
+            EXPECT_EQ(placeName(text.replacements()[0].first), "gdanska.csv:" + std::to_string(c.line) + ": Mateusz 1,1");
+        } catch (const ImportRefused& refusal) {
+            ASSERT_TRUE(c.refused) << refusal.message;
+            EXPECT_NE(refusal.message.find(c.refused), std::string::npos) << refusal.message;
+            EXPECT_EQ(placeText(refusal.place), "gdanska.csv:" + std::to_string(c.line) + ": Mateusz 1,1: ");
+        }
+    }
+    VerseText text(false);
+    EXPECT_EQ(text.convert("a z\xCC\x87", {{0, 20}, {3, 21}}, at(3)), "a \xBE");
+}
+
 TEST(VerseText, StrictRefusesWhatItWouldReplace) {
     VerseText text(true);
-    EXPECT_EQ(text.convert("plain 'text' - \"here\"", at(1)), "plain 'text' - \"here\"");
-    EXPECT_THROW(text.convert("a\xE2\x80\xA6", at(2)), ImportRefused);
+    EXPECT_EQ(text.convert("plain 'text' - \"here\"", {}, at(1)), "plain 'text' - \"here\"");
+    EXPECT_THROW(text.convert("a\xE2\x80\xA6", {}, at(2)), ImportRefused);
     EXPECT_TRUE(text.replacements().empty());
 }
 
