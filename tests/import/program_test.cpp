@@ -185,8 +185,8 @@ TEST(Program, UsageHelpAndVersion) {
     struct Case {
         const char* arguments;
         int status;
-        const char* out;
-        const char* err;
+        std::string out;  // what it begins with; empty: nothing at all
+        std::string err;  // what it holds; empty: nothing at all
     };
     const Case cases[] = {
         {"--help", 0, "Usage: ntsearch-import [--format imp|csv|osis|usfm] [--numbering 66|73]", ""},
@@ -203,8 +203,16 @@ TEST(Program, UsageHelpAndVersion) {
         SCOPED_TRACE(c.arguments);
         const ProgramRun r = run(dir, c.arguments);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        if (c.out.empty()) {
+            EXPECT_EQ(r.out, "");
+        } else {
+            EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        }
     }
 }
 
