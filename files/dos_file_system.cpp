@@ -104,7 +104,9 @@ DosError resolveName(const std::string& directory, std::string_view dosName, std
         if (sameName(cp852, dosName) && (!found || name < *found)) found = name;
     });
     if (found) linuxName = *found;
-    return onTheWay(error);  // the directory itself gone: the data directory, which nothing checked
+    // A directory that is not there can only be the root, which nothing
+    // looked up: a folder missing on the way.
+    return onTheWay(error);
 }
 
 // Looks up the directories of a path from root; directory is the Linux
