@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "files/dos_file_system.h"
 #include "import/import_command.h"
 
 int main(int argc, char** argv) {
@@ -16,8 +17,10 @@ int main(int argc, char** argv) {
             return std::fflush(stdout) == 0 ? importstatus::done : importstatus::refused;
         case ImportCommand::Check:
             return runCheck(command.target);
-        case ImportCommand::Import:
-            return runImport(command);
+        case ImportCommand::Import: {
+            DosFileSystem files(command.target);
+            return runImport(command, files);
+        }
         case ImportCommand::Wrong:
             break;
     }

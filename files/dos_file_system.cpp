@@ -45,6 +45,16 @@ std::string join(const std::string& directory, const std::string& name) {
     return directory + "/" + name;
 }
 
+// The error of a call on a Linux path that has just failed. ENOENT names
+// the entry itself when its folder exists, else a folder on the way.
+DosError failureAt(const std::string& path) {
+    if (errno != ENOENT) return lastError();
+    const std::size_t cut = path.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+    struct stat info{};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? DosError::FileNotFound : DosError::PathNotFound;
+}
+
 // Calls visit(linuxName) for each entry of a directory but "." and "..".
 // The failure to open or read the directory comes back.
 template <typename Visit>
@@ -94,7 +104,9 @@ DosError resolveName(const std::string& directory, std::string_view dosName, std
         if (sameName(cp852, dosName) && (!found || name < *found)) found = name;
     });
     if (found) linuxName = *found;
-    return error;
+    // A directory that is not there can only be the root, which nothing
+    // looked up: a folder missing on the way.
+    return onTheWay(error);
 }
 
 // Looks up the directories of a path from root; directory is the Linux
@@ -265,7 +277,7 @@ DosError DosFileSystem::findFile(std::string_view dosPath) {
     error = forEachEntry(directory, [&](const std::string& name, const std::string& cp852) {
         if (!found && matchesPattern(path.name, cp852)) found = regularFile(join(directory, name)) == DosError::None;
     });
-    if (error != DosError::None) return error;
+    if (error != DosError::None) return onTheWay(error);
     return found ? DosError::None : DosError::FileNotFound;
 }
 
@@ -318,8 +330,6 @@ std::string asGiven(const std::string& root, std::string_view dosPath) {
     return path.empty() ? root : join(root, path);
 }
 
-DosError result(int status) { return status == 0 ? DosError::None : lastError(); }
-
 DosError listNames(const std::string& directory, std::vector<std::string>& names, bool toCp852) {
     names.clear();
     DosError error = forEachName(directory, [&](std::string_view name) {
@@ -330,7 +340,7 @@ DosError listNames(const std::string& directory, std::vector<std::string>& names
         }
     });
     std::sort(names.begin(), names.end());
-    return error;
+    return onTheWay(error);  // a folder that is missing is a missing path
 }
 
 }  // namespace
@@ -340,7 +350,7 @@ std::string DosFileSystem::nativePath(std::string_view dosPath) { return asGiven
 DosError DosFileSystem::openNative(std::string_view nativePath, std::unique_ptr<ByteSource>& source) {
     const std::string path(nativePath);
     int fd = retryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
-    if (fd < 0) return lastError();
+    if (fd < 0) return failureAt(path);
     struct stat info{};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         DosError error = S_ISDIR(info.st_mode) ? DosError::AccessDenied : lastError();
@@ -366,27 +376,38 @@ DosError DosFileSystem::listDirectory(std::string_view dosPath, std::vector<std:
 }
 
 DosError DosFileSystem::rename(std::string_view from, std::string_view to) {
-    const std::string source = asGiven(root_, from);
-    if (::rename(source.c_str(), asGiven(root_, to).c_str()) == 0) return DosError::None;
-    // ENOENT is the file when it is missing, else the target's folder.
+    const std::string source = asGiven(root_, from), target = asGiven(root_, to);
+    if (::rename(source.c_str(), target.c_str()) == 0) return DosError::None;
+    // An entry at to that this one cannot replace (a folder that is not
+    // empty, a folder onto which a file is moved): a name taken, access
+    // denied on DOS.
+    if (errno == EEXIST || errno == ENOTEMPTY || errno == EISDIR) return DosError::AccessDenied;
+    const int failure = errno;
     struct stat info{};
-    if (errno == ENOENT && ::lstat(source.c_str(), &info) == 0) return DosError::PathNotFound;
-    return errno == EEXIST || errno == ENOTEMPTY ? DosError::AccessDenied : lastError();
+    if (::lstat(source.c_str(), &info) != 0) return failureAt(source);
+    // A folder moved onto a file; else ENOENT and ENOTDIR name a folder on
+    // the way to to.
+    if (failure == ENOTDIR && ::lstat(target.c_str(), &info) == 0) return DosError::AccessDenied;
+    return onTheWay(dosErrorFromErrno(failure));
 }
 
-DosError DosFileSystem::removeFile(std::string_view dosPath) { return result(::unlink(asGiven(root_, dosPath).c_str())); }
+DosError DosFileSystem::removeFile(std::string_view dosPath) {
+    const std::string path = asGiven(root_, dosPath);
+    return ::unlink(path.c_str()) == 0 ? DosError::None : failureAt(path);
+}
 
 DosError DosFileSystem::removeDirectory(std::string_view dosPath) {
     if (::rmdir(asGiven(root_, dosPath).c_str()) == 0) return DosError::None;
     // A folder that is not empty is access denied on DOS.
-    return errno == EEXIST || errno == ENOTEMPTY ? DosError::AccessDenied : lastError();
+    return errno == EEXIST || errno == ENOTEMPTY ? DosError::AccessDenied : onTheWay(lastError());
 }
 
 DosError DosFileSystem::sync(std::string_view dosPath) {
     // Not cut short by a pending break: the importer syncs once its renames
     // are done, and a break waits for them.
-    int fd = ::open(asGiven(root_, dosPath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return lastError();
+    const std::string path = asGiven(root_, dosPath);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failureAt(path);
     int status;
     do status = ::fsync(fd);
     while (status != 0 && errno == EINTR);

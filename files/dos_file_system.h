@@ -39,11 +39,8 @@ public:
     DosError removeDirectory(std::string_view dosPath) override;
     DosError sync(std::string_view dosPath) override;
 
-    // Makes the root directory, and the directories above it, when missing.
-    DosError makeRoot();
-    // Removes, deepest first, the directories makeRoot made, as far as they
-    // are empty: after a failure, what the run made on the way goes too.
-    void removeMadeRoot();
+    DosError makeRoot() override;
+    void removeMadeRoot() override;
 
     // The Linux path a DOS path resolves to: an existing entry where one
     // matches, else the name as given (also for every component past one

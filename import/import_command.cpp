@@ -229,9 +229,8 @@ void printImportHelp(std::FILE* out) {
         out);
 }
 
-int runImport(const ImportCommand& command) {
+int runImport(const ImportCommand& command, FileServices& files) {
     BreakSignals signals;
-    DosFileSystem files(command.target);
     try {
         checkDataDirectory(files, command.force);
         Importer importer(command.options);

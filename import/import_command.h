@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_services.h"
 #include "import/importer.h"
 #include "import/readers.h"
 
@@ -34,6 +35,7 @@ constexpr int terminated = 143;   // SIGTERM, SIGHUP
 
 void printImportHelp(std::FILE* out);
 
-// Each returns the exit status.
-int runImport(const ImportCommand& command);
+// Each returns the exit status. files: the file services whose data
+// directory is command.target.
+int runImport(const ImportCommand& command, FileServices& files);
 int runCheck(const std::string& target);

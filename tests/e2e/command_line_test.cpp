@@ -76,7 +76,7 @@ TEST(CommandLine, VersionIsOneLine) {
         ScratchDir dir;
         CommandRun run = runCommand(edition.program, {"--version"}, dir);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, programName(edition) + " 1.0\n");
+        EXPECT_EQ(run.out, programName(edition) + " " NTSEARCH_VERSION "\n");
         EXPECT_EQ(run.err, "");
     }
 }

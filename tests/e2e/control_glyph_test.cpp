@@ -16,12 +16,7 @@ TEST(ControlGlyphs, ControlCodeMidFieldKeepsTheCursorWhereTypingGoes) {
     EXPECT_TRUE(terminal.waitForCursor(1, 33)) << terminal.cursorRow() << "," << terminal.cursorColumn();
     terminal.type("Z");
     EXPECT_TRUE(terminal.waitForTextAt(1, 29, "a\xe2\x80\xa2XYZb ")) << terminal.screenText();
-    terminal.type("\r");
-    ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
-    terminal.type("wynik\r");
-    ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
-    terminal.type("\r");
-    EXPECT_EQ(terminal.waitExit(), 0);
+    EXPECT_EQ(finishSearch(terminal, "wynik").status, 0);
     std::string list = readBytes(session.dir.path() / "slownik/dat/wynik.dat");
     EXPECT_EQ(list.substr(0, list.find("\r\n")), "a\x07XYZb");
 }

@@ -66,15 +66,8 @@ int summaryRow(const TerminalHarness& terminal) {
     return 0;
 }
 
-SearchRun runSearch(const EditionInfo& edition, const std::filesystem::path& workDir, std::string_view phraseKeys,
-                    std::string_view nameKeys) {
+SearchRun finishSearch(TerminalHarness& terminal, std::string_view nameKeys) {
     SearchRun run;
-    TerminalHarness terminal(edition.program, workDir);
-    if (::testing::AssertionResult reached = reachesPhrasePrompt(terminal); !reached) {
-        ADD_FAILURE() << reached.message();
-        return run;
-    }
-    terminal.type(phraseKeys);
     terminal.type("\r");
     if (!terminal.waitForTextAt(2, 1, namePrompt)) {
         ADD_FAILURE() << "no name prompt\n" << terminal.screenText();
@@ -91,6 +84,17 @@ SearchRun runSearch(const EditionInfo& edition, const std::filesystem::path& wor
     run.status = terminal.waitExit();
     run.screen = terminal.screenText();
     return run;
+}
+
+SearchRun runSearch(const EditionInfo& edition, const std::filesystem::path& workDir, std::string_view phraseKeys,
+                    std::string_view nameKeys) {
+    TerminalHarness terminal(edition.program, workDir);
+    if (::testing::AssertionResult reached = reachesPhrasePrompt(terminal); !reached) {
+        ADD_FAILURE() << reached.message();
+        return {};
+    }
+    terminal.type(phraseKeys);
+    return finishSearch(terminal, nameKeys);
 }
 
 std::vector<ReferenceBlock> readReferenceList(const std::string& bytes, std::string& error) {

@@ -69,6 +69,9 @@ struct SearchRun {
 };
 SearchRun runSearch(const EditionInfo& edition, const std::filesystem::path& workDir, std::string_view phraseKeys,
                     std::string_view nameKeys);
+// The same search in a program already started, from the phrase in its
+// field on: Enter, the name and Enter, then Enter at the summary.
+SearchRun finishSearch(TerminalHarness& terminal, std::string_view nameKeys);
 
 // One block of a reference list: the phrase line and the references.
 struct ReferenceBlock {

@@ -19,13 +19,10 @@ TEST(EmptyPhrase, EnterOnAnEmptyFieldAsksForThePhraseAgain) {
         ASSERT_TRUE(terminal.waitForTextAt(1, 29, "J ")) << terminal.screenText();
         EXPECT_EQ(terminal.rowText(2).find_first_not_of(' '), std::string::npos) << terminal.screenText();
         EXPECT_TRUE(terminal.waitForCursor(1, 30)) << terminal.cursorRow() << "," << terminal.cursorColumn();
-        terminal.type("ezus\r");
-        ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
-        terminal.type("wynik\r");
-        ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
-        EXPECT_EQ(shownCount(terminal), countInBooks(sampleDir(), "Jezus"));
-        terminal.type("\r");
-        EXPECT_EQ(terminal.waitExit(), 0);
+        terminal.type("ezus");
+        const SearchRun run = finishSearch(terminal, "wynik");
+        EXPECT_EQ(run.count, countInBooks(sampleDir(), "Jezus"));
+        EXPECT_EQ(run.status, 0);
     }
 }
 

@@ -74,13 +74,9 @@ void searchInLocale(const LocaleCase& c, const std::filesystem::path& books) {
     terminal.type(c.keys);
     // The field shows the letters in the terminal's own set.
     EXPECT_TRUE(terminal.waitForTextAt(1, 29, miloscUtf8 + " ")) << terminal.screenText();
-    terminal.type("\r");
-    ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
-    terminal.type("wynik\r");
-    ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
-    EXPECT_EQ(shownCount(terminal), 52);
-    terminal.type("\r");
-    EXPECT_EQ(terminal.waitExit(), 0);
+    const SearchRun run = finishSearch(terminal, "wynik");
+    EXPECT_EQ(run.count, 52);
+    EXPECT_EQ(run.status, 0);
     std::string list = readBytes(dir.path() / "slownik/dat/wynik.dat");
     EXPECT_EQ(list.substr(0, list.find("\r\n")), "mi\x88o\x98\x86");
 }

@@ -82,19 +82,15 @@ TEST(PhraseField, PolishLettersGoIntoTheFileAsCodePage852) {
         ASSERT_TRUE(reachesPhrasePrompt(terminal));
         terminal.type(c.keys);
         ASSERT_TRUE(terminal.waitForTextAt(1, 29, c.shown)) << terminal.screenText();
-        terminal.type("\r");
-        ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
-        terminal.type("wynik\r");
-        ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
-        terminal.type("\r");
-        EXPECT_EQ(terminal.waitExit(), 0);
+        const SearchRun run = finishSearch(terminal, "wynik");
+        EXPECT_EQ(run.status, 0);
 
         std::string list = readBytes(session.dir.path() / "slownik" / "dat" / "wynik.dat");
         EXPECT_EQ(list.substr(0, list.find("\r\n")), c.phrase);
         // Every occurrence of the bytes counts (none of these phrases can
         // lose a hit to the scanner's rules: no digit, no R, no repeated
         // first letter), so the count is known from the books themselves.
-        EXPECT_EQ(shownCount(terminal), countInBooks(sampleDir(), c.phrase));
+        EXPECT_EQ(run.count, countInBooks(sampleDir(), c.phrase));
     }
     EXPECT_GT(countInBooks(sampleDir(), "pok\xa2j"), 0) << "the sample should hold the word";
 }

@@ -147,6 +147,20 @@ std::vector<char*> argumentVector(std::string& program, std::vector<std::string>
     return argv;
 }
 
+// In the child: the program started in directory, with the environment the
+// test asks for. It ends with 126 when the directory cannot be entered and
+// 127 when the program cannot be started.
+[[noreturn]] void execProgram(const std::string& programPath, std::vector<char*>& argv, const std::string& directory,
+                              const ChildSetup& setup) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    // A signal that dumps core must not leave a file behind.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    setChildEnvironment(setup);
+    ::execv(programPath.c_str(), argv.data());
+    ::_exit(127);
+}
+
 // The UTF-8 form of each byte of a single-byte character set ("?" where
 // the set has no character).
 std::vector<std::string> singleByteSet(const std::string& charset) {
@@ -204,15 +218,7 @@ TerminalHarness::TerminalHarness(const std::filesystem::path& program, const std
     size.ws_col = static_cast<unsigned short>(setup.startColumns);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
-    if (pid_ == 0) {
-        if (::chdir(directory.c_str()) != 0) ::_exit(126);
-        // A signal that dumps core must not leave a file behind.
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        setChildEnvironment(setup);
-        ::execv(programPath.c_str(), argv.data());
-        ::_exit(127);
-    }
+    if (pid_ == 0) execProgram(programPath, argv, directory, setup);
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     vterm_ = vterm_new(setup.startRows, setup.startColumns);
     vterm_set_utf8(vterm_, 1);
@@ -430,13 +436,7 @@ PipeRun runWithPipe(const std::filesystem::path& program, const std::filesystem:
         ::close(in[1]);
         ::close(out[0]);
         ::close(out[1]);
-        if (::chdir(directory.c_str()) != 0) ::_exit(126);
-        // A signal that dumps core must not leave a file behind.
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        setChildEnvironment(setup);
-        ::execv(programPath.c_str(), argv.data());
-        ::_exit(127);
+        execProgram(programPath, argv, directory, setup);
     }
     ::close(in[0]);
     ::close(out[1]);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/key_decoder.h"
 #include "console/keys.h"
 #include "tests/support/scripted_console.h"
 
@@ -193,6 +194,34 @@ TEST(LineEditorTest, KeyScripts) {
                 }
             }
         }
+    }
+}
+
+// The scan codes as the PC sends them, in numbers written out rather than
+// taken from the constants the code uses: the key decoder turns Alt and
+// each letter that types a Polish letter into 0 and that code, and the
+// editor types the small letter for it.
+TEST(LineEditorTest, AltLettersArriveAsThePcScanCodes) {
+    struct Case {
+        char key;
+        int scan;
+        int small;  // code page 852
+    } cases[] = {
+        {'a', 30, 165}, {'c', 46, 134}, {'e', 18, 169}, {'l', 38, 136}, {'n', 49, 228},
+        {'o', 24, 162}, {'s', 31, 152}, {'z', 44, 171}, {'x', 45, 190},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Alt+") + c.key);
+        KeyDecoder decoder;
+        decoder.push(std::string{'\x1b', c.key});
+        std::string codes;
+        while (auto code = decoder.pull()) codes += static_cast<char>(*code);
+        EXPECT_EQ(codes, bytes({0, c.scan}));
+
+        ScriptedConsole console;
+        console.type(bytes({0, c.scan}) + enter);
+        LineEditor editor(console);
+        EXPECT_EQ(editor.editField(fieldX, firstFieldY, 20, Text()).str(), bytes({c.small}));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <string>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <thread>
@@ -389,6 +390,36 @@ TEST_F(DosFileSystemTest, CutWaitsForBeginSoAFailedSecondOpenChangesNothing) {
     EXPECT_EQ(reference->begin(), DosError::None);
     EXPECT_EQ(reference->close(), DosError::None);
     EXPECT_EQ(dir.readFile("slownik/dat/wynik.dat"), "block\r\n");
+}
+
+// The descriptor open on a file, by the file's path; -1 when there is none.
+int descriptorOn(const std::string& path) {
+    const std::filesystem::path file = std::filesystem::canonical(path);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == file) return std::stoi(entry.path().filename());
+    }
+    return -1;
+}
+
+// A close that the system refuses is a failure, not a success: a result
+// file whose close fails with EIO may not have reached the disk. Here the
+// descriptor is taken away behind the source's or sink's back (EBADF).
+TEST_F(DosFileSystemTest, AFailedCloseIsReported) {
+    dir.writeFile("book.txt", "text");
+    for (Op op : {Op::Read, Op::Create, Op::Append}) {
+        SCOPED_TRACE(op == Op::Read ? "read" : op == Op::Create ? "create" : "append");
+        std::unique_ptr<ByteSource> source;
+        std::unique_ptr<ByteSink> sink;
+        ASSERT_EQ(op == Op::Read     ? fs.openRead("book.txt", source)
+                  : op == Op::Create ? fs.create("book.txt", sink)
+                                     : fs.openAppend("book.txt", sink),
+                  DosError::None);
+        const int fd = descriptorOn(dir.at("book.txt"));
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::close(fd), 0);
+        EXPECT_EQ(source ? source->close() : sink->close(), DosError::GeneralFailure);
+    }
 }
 
 void onAlarm(int) {}

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -184,8 +185,8 @@ TEST(Program, UsageHelpAndVersion) {
     struct Case {
         const char* arguments;
         int status;
-        const char* out;
-        const char* err;
+        std::string out;  // what it begins with; empty: nothing at all
+        std::string err;  // what it holds; empty: nothing at all
     };
     const Case cases[] = {
         {"--help", 0, "Usage: ntsearch-import [--format imp|csv|osis|usfm] [--numbering 66|73]", ""},
@@ -202,8 +203,16 @@ TEST(Program, UsageHelpAndVersion) {
         SCOPED_TRACE(c.arguments);
         const ProgramRun r = run(dir, c.arguments);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        if (c.out.empty()) {
+            EXPECT_EQ(r.out, "");
+        } else {
+            EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        }
     }
 }
 
@@ -267,6 +276,22 @@ TEST(Program, CheckListsEachFaultWithItsFileAndLine) {
     EXPECT_NE(r.out.find("nt/Judy.txt:5: UTF-8 bytes where code page 852 belongs"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  mend it with: iconv -f UTF-8 -t CP852//TRANSLIT"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("nt/Judy.txt:5: the line ends with LF alone"), std::string::npos) << r.out;
+
+    // The summary counts the findings above it, faults and warnings apart.
+    r = run(dir, "--check nt");
+    EXPECT_EQ(r.status, 1);
+    std::size_t faults = 0, warnings = 0;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("nt/", 0) != 0) continue;  // a mend, or the summary
+        ++(line.find(": warning: ") != std::string::npos ? warnings : faults);
+    }
+    EXPECT_GT(faults, 0u);
+    EXPECT_GT(warnings, 0u);
+    EXPECT_NE(r.out.find("\n2 book files checked: " + std::to_string(faults) + " faults, " + std::to_string(warnings) +
+                         " warnings\n"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(Program, CheckPassesTheRealText) {

@@ -116,6 +116,19 @@ std::vector<ScanCase> scanCases() {
          block("", {"Mateusz.,"}), 1},
         {"code page bytes compare exactly", mateusz("1 \xA5 a \x9D\r\n"), "\x9D",
          block("\x9D", {"Mateusz.,1"}), 1},
+        // A digit is a byte strictly between '/' and ':', which are text.
+        {"a slash before a verse number is text", mateusz(heading + "1\r\n1 a\r\n/2 x/\r\n"), "x/",
+         block("x/", {"Mateusz.1,2"}), 1},
+        {"a colon after a verse number is text", mateusz(heading + "1\r\n1 a\r\n2: x:\r\n"), ":",
+         block(":", {"Mateusz.1,2", "Mateusz.1,2"}), 2},
+        {"a slash after a verse number is text", mateusz(heading + "1\r\n3/ x\r\n"), "/",
+         block("/", {"Mateusz.1,3"}), 1},
+        {"a colon before a verse number is text", mateusz(heading + "1\r\n:4 x\r\n"), ":",
+         block(":", {"Mateusz.1,"}), 1},
+        {"a slash between a heading and its number is skipped", mateusz(heading + "/2\r\n1 x\r\n"), "x",
+         block("x", {"Mateusz.2,1"}), 1},
+        {"a colon between a heading and its number is skipped", mateusz(heading + ":2\r\n1 x\r\n"), "x",
+         block("x", {"Mateusz.2,1"}), 1},
     };
 }
 
@@ -247,11 +260,15 @@ TEST(BookScannerTest, HandsEachByteToTheRightHook) {
 TEST(BookScannerTest, CorpusCountsZOncePerHeading) {
     const std::vector<Book> books = corpusBooks();
     if (books.empty()) GTEST_SKIP() << corpusNotFound();
-    std::int64_t plainCount = 0;
-    for (const Book& book : books) plainCount += std::count(book.text.begin(), book.text.end(), 'Z');
-    EXPECT_EQ(plainCount, 824);
-    EXPECT_EQ(scanBooks(books, "Z", Edition::Short).total, 564);
-    EXPECT_EQ(scanBooks(books, "Z", Edition::Extended).total, 564);
+    std::int64_t plainCount = 0, headings = 0;
+    for (const Book& book : books) {
+        plainCount += std::count(book.text.begin(), book.text.end(), 'Z');
+        for (std::size_t at = book.text.find("ROZDZIA"); at != std::string::npos; at = book.text.find("ROZDZIA", at + 1))
+            ++headings;
+    }
+    ASSERT_GT(headings, 0);
+    EXPECT_EQ(scanBooks(books, "Z", Edition::Short).total, plainCount - headings);
+    EXPECT_EQ(scanBooks(books, "Z", Edition::Extended).total, plainCount - headings);
 }
 
 }  // namespace

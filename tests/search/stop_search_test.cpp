@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <cstdint>
 #include <string>
@@ -146,16 +150,39 @@ TEST(StopSearchTest, EveryLevelSplitsLinesAsTheBytesSay) {
     }
 }
 
-TEST(StopSearchTest, TheTableLoopIsAlwaysThereAndTheBestLevelIsTheLast) {
-    const auto levels = supportedSimdLevels();
-    ASSERT_FALSE(levels.empty());
-    EXPECT_EQ(levels.front(), SimdLevel::Table);
-    EXPECT_EQ(levels.back(), bestSimdLevel());
-#if defined(__x86_64__)
-    EXPECT_GE(levels.size(), 2u);  // SSE2 is part of every x86-64 processor
+// The flags of the first processor as the kernel reports them, which it
+// finds by its own means: an account of the processor apart from the
+// program's.
+std::set<std::string> processorFlags() {
+    std::ifstream info("/proc/cpuinfo");
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind("flags", 0) != 0) continue;
+        std::istringstream words(line.substr(line.find(':') + 1));
+        return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    }
+    return {};
+}
+
+// The levels are those the processor has, from the table loop up, and the
+// best one is the last of them; a level past them is refused.
+TEST(StopSearchTest, TheLevelsAreThoseTheProcessorReports) {
+    std::vector<std::string> expected{simdLevelName(SimdLevel::Table)};
+#if defined(NTSEARCH_X86)
+    const std::set<std::string> flags = processorFlags();
+    ASSERT_FALSE(flags.empty()) << "no processor flags in /proc/cpuinfo";
+    const bool sse2 = flags.count("sse2") != 0;
+    if (sse2) expected.push_back(simdLevelName(SimdLevel::Sse2));
+    // The AVX2 level uses POPCNT too.
+    if (sse2 && flags.count("avx2") && flags.count("popcnt")) expected.push_back(simdLevelName(SimdLevel::Avx2));
 #endif
-    for (SimdLevel level : levels) EXPECT_NO_THROW(requireSimdLevel(level));
-    if (bestSimdLevel() != SimdLevel::Avx2) {
+    std::vector<std::string> levels;
+    for (SimdLevel level : supportedSimdLevels()) {
+        levels.push_back(simdLevelName(level));
+        EXPECT_NO_THROW(requireSimdLevel(level));
+    }
+    EXPECT_EQ(levels, expected);
+    EXPECT_EQ(simdLevelName(bestSimdLevel()), expected.back());
+    if (expected.back() != simdLevelName(SimdLevel::Avx2)) {
         EXPECT_THROW(requireSimdLevel(SimdLevel::Avx2), std::invalid_argument);
     }
 }

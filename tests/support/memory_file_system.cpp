@@ -94,6 +94,26 @@ private:
 
 }  // namespace
 
+MemoryFileSystem::MemoryFileSystem(std::string dataDirectory) : root_(normal(dataDirectory)) {}
+
+std::string MemoryFileSystem::inRoot(std::string_view dosPath) const {
+    const std::string path = normal(dosPath);
+    if (root_.empty()) return path;
+    return path.empty() ? root_ : root_ + "\\" + path;
+}
+
+DosError MemoryFileSystem::missing(const std::string& path) const {
+    return directories_.count(directoryOf(path)) ? DosError::FileNotFound : DosError::PathNotFound;
+}
+
+bool MemoryFileSystem::isEmptyFolder(const std::string& path) const {
+    for (const std::string& d : directories_)
+        if (!d.empty() && d != path && directoryOf(d) == path) return false;
+    for (const auto& [filePath, entry] : files_)
+        if (directoryOf(filePath) == path) return false;
+    return true;
+}
+
 void MemoryFileSystem::addDirectory(std::string_view dosPath) {
     std::string path = normal(dosPath);
     while (!path.empty()) {
@@ -137,10 +157,10 @@ const Faults* MemoryFileSystem::faultsOf(const std::string& path) const {
 }
 
 DosError MemoryFileSystem::findFile(std::string_view dosPath) {
-    const std::string path = normal(dosPath);
+    const std::string path = inRoot(dosPath);
     if (const Faults* f = faultsOf(path); f && f->find) return *f->find;
     DosPath parts;
-    if (DosError error = splitDosPath(path, parts); error != DosError::None) return error;
+    if (DosError error = splitDosPath(dosPath, parts); error != DosError::None) return error;
     const std::string directory = directoryOf(path);
     if (!directories_.count(directory)) return DosError::PathNotFound;
     const std::string name = nameOf(path);
@@ -151,9 +171,9 @@ DosError MemoryFileSystem::findFile(std::string_view dosPath) {
     return DosError::FileNotFound;
 }
 
-DosError MemoryFileSystem::openCheck(const std::string& path) const {
+DosError MemoryFileSystem::openCheck(const std::string& path, std::string_view given) const {
     DosPath parts;
-    if (DosError error = splitDosPath(path, parts); error != DosError::None) return error;
+    if (DosError error = splitDosPath(given, parts); error != DosError::None) return error;
     if (isPattern(parts.name)) return DosError::PathNotFound;
     if (!directories_.count(directoryOf(path))) return DosError::PathNotFound;
     if (directories_.count(path)) return DosError::AccessDenied;
@@ -161,25 +181,29 @@ DosError MemoryFileSystem::openCheck(const std::string& path) const {
     return DosError::None;
 }
 
-DosError MemoryFileSystem::openExisting(const std::string& path, Entry*& entry) {
-    if (DosError error = openCheck(path); error != DosError::None) return error;
+DosError MemoryFileSystem::openExisting(const std::string& path, std::string_view given, Entry*& entry) {
+    if (DosError error = openCheck(path, given); error != DosError::None) return error;
     auto it = files_.find(path);
     if (it == files_.end()) return DosError::FileNotFound;
     entry = &it->second;
     return DosError::None;
 }
 
-DosError MemoryFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {
-    const std::string path = normal(dosPath);
+DosError MemoryFileSystem::openReadAt(const std::string& path, std::string_view given,
+                                      std::unique_ptr<ByteSource>& source) {
     Entry* entry = nullptr;
-    if (DosError error = openExisting(path, entry); error != DosError::None) return error;
+    if (DosError error = openExisting(path, given, entry); error != DosError::None) return error;
     source = std::make_unique<MemorySource>(*entry, faultsOf(path));
     return DosError::None;
 }
 
+DosError MemoryFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {
+    return openReadAt(inRoot(dosPath), dosPath, source);
+}
+
 DosError MemoryFileSystem::create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
-    const std::string path = normal(dosPath);
-    if (DosError error = openCheck(path); error != DosError::None) return error;
+    const std::string path = inRoot(dosPath);
+    if (DosError error = openCheck(path, dosPath); error != DosError::None) return error;
     if (DosError error = changeFault("create", path); error != DosError::None) return error;
     Entry& entry = files_[path];
     entry.bytes.clear();
@@ -188,9 +212,9 @@ DosError MemoryFileSystem::create(std::string_view dosPath, std::unique_ptr<Byte
 }
 
 DosError MemoryFileSystem::openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) {
-    const std::string path = normal(dosPath);
+    const std::string path = inRoot(dosPath);
     Entry* entry = nullptr;
-    if (DosError error = openExisting(path, entry); error != DosError::None) return error;
+    if (DosError error = openExisting(path, dosPath, entry); error != DosError::None) return error;
     sink = std::make_unique<MemorySink>(*entry, faultsOf(path), true, changeHook_, path);
     return DosError::None;
 }
@@ -211,21 +235,21 @@ std::vector<std::string> MemoryFileSystem::listing() const {
 }
 
 std::string MemoryFileSystem::nativePath(std::string_view dosPath) {
-    std::string path(dosPath);
+    std::string path = inRoot(dosPath);
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
 DosError MemoryFileSystem::openNative(std::string_view nativePath, std::unique_ptr<ByteSource>& source) {
-    return openRead(nativePath, source);
+    return openReadAt(normal(nativePath), nativePath, source);
 }
 
 DosError MemoryFileSystem::listNative(std::string_view nativePath, std::vector<std::string>& names) {
-    return listDirectory(nativePath, names);
+    return listAt(normal(nativePath), names);
 }
 
 DosError MemoryFileSystem::makeDirectory(std::string_view dosPath) {
-    const std::string path = normal(dosPath);
+    const std::string path = inRoot(dosPath);
     if (!directories_.count(directoryOf(path))) return DosError::PathNotFound;
     if (directories_.count(path) || files_.count(path)) return DosError::AccessDenied;
     if (DosError error = changeFault("mkdir", path); error != DosError::None) return error;
@@ -233,8 +257,7 @@ DosError MemoryFileSystem::makeDirectory(std::string_view dosPath) {
     return DosError::None;
 }
 
-DosError MemoryFileSystem::listDirectory(std::string_view dosPath, std::vector<std::string>& names) {
-    const std::string path = normal(dosPath);
+DosError MemoryFileSystem::listAt(const std::string& path, std::vector<std::string>& names) const {
     names.clear();
     if (!directories_.count(path)) return DosError::PathNotFound;
     for (const std::string& d : directories_)
@@ -245,12 +268,17 @@ DosError MemoryFileSystem::listDirectory(std::string_view dosPath, std::vector<s
     return DosError::None;
 }
 
+DosError MemoryFileSystem::listDirectory(std::string_view dosPath, std::vector<std::string>& names) {
+    return listAt(inRoot(dosPath), names);
+}
+
 DosError MemoryFileSystem::rename(std::string_view from, std::string_view to) {
-    const std::string source = normal(from), target = normal(to);
-    if (!directories_.count(directoryOf(target))) return DosError::PathNotFound;
+    const std::string source = inRoot(from), target = inRoot(to);
     const bool isFile = files_.count(source) != 0;
-    if (!isFile && (source.empty() || !directories_.count(source))) return DosError::FileNotFound;
-    if (directories_.count(target)) return DosError::AccessDenied;
+    if (!isFile && (source == root_ || !directories_.count(source))) return missing(source);
+    if (!directories_.count(directoryOf(target))) return DosError::PathNotFound;
+    // A file replaces a file, a folder an empty folder.
+    if (directories_.count(target) && (isFile || !isEmptyFolder(target))) return DosError::AccessDenied;
     if (!isFile && files_.count(target)) return DosError::AccessDenied;
     if (DosError error = changeFault("rename", source); error != DosError::None) return error;
     if (isFile) {
@@ -259,6 +287,7 @@ DosError MemoryFileSystem::rename(std::string_view from, std::string_view to) {
         return DosError::None;
     }
     // A folder takes everything below it along.
+    directories_.erase(target);
     const std::string prefix = source + "\\";
     std::set<std::string> directories;
     for (const std::string& d : directories_)
@@ -272,27 +301,45 @@ DosError MemoryFileSystem::rename(std::string_view from, std::string_view to) {
 }
 
 DosError MemoryFileSystem::removeFile(std::string_view dosPath) {
-    const std::string path = normal(dosPath);
-    if (!files_.count(path)) return directories_.count(path) ? DosError::AccessDenied : DosError::FileNotFound;
+    const std::string path = inRoot(dosPath);
+    if (!files_.count(path)) return directories_.count(path) ? DosError::AccessDenied : missing(path);
     if (DosError error = changeFault("remove", path); error != DosError::None) return error;
     files_.erase(path);
     return DosError::None;
 }
 
 DosError MemoryFileSystem::removeDirectory(std::string_view dosPath) {
-    const std::string path = normal(dosPath);
+    const std::string path = inRoot(dosPath);
     if (path.empty() || !directories_.count(path)) return DosError::PathNotFound;
-    for (const std::string& d : directories_)
-        if (d != path && directoryOf(d) == path) return DosError::AccessDenied;
-    for (const auto& [filePath, entry] : files_)
-        if (directoryOf(filePath) == path) return DosError::AccessDenied;
+    if (!isEmptyFolder(path)) return DosError::AccessDenied;
     if (DosError error = changeFault("rmdir", path); error != DosError::None) return error;
     directories_.erase(path);
     return DosError::None;
 }
 
 DosError MemoryFileSystem::sync(std::string_view dosPath) {
-    const std::string path = normal(dosPath);
-    if (!files_.count(path) && !directories_.count(path)) return DosError::FileNotFound;
+    const std::string path = inRoot(dosPath);
+    if (!files_.count(path) && !directories_.count(path)) return missing(path);
     return changeFault("sync", path);
+}
+
+DosError MemoryFileSystem::makeRoot() {
+    // Each folder on the way, outermost first.
+    std::vector<std::string> missingFolders;
+    for (std::string path = root_; !path.empty() && !directories_.count(path); path = directoryOf(path)) {
+        if (files_.count(path)) return DosError::PathNotFound;
+        missingFolders.insert(missingFolders.begin(), path);
+    }
+    for (const std::string& path : missingFolders) {
+        if (DosError error = changeFault("mkdir", path); error != DosError::None) return error;
+        directories_.insert(path);
+        madeRoot_.push_back(path);
+    }
+    return DosError::None;
+}
+
+void MemoryFileSystem::removeMadeRoot() {
+    for (auto it = madeRoot_.rbegin(); it != madeRoot_.rend(); ++it)
+        if (isEmptyFolder(*it)) directories_.erase(*it);
+    madeRoot_.clear();
 }

@@ -2,10 +2,13 @@
 // File services held in memory, for tests: directories and files named by
 // DOS paths, and faults put on any operation of a chosen file.
 //
-// Paths are the program's DOS paths; '/' may stand for '\' in the test's
-// calls. Names compare exactly, except that a pattern in findFile matches
-// as on DOS. What a sink is given by one write() is in the file at once, as
-// a write that reached the disk; what a FileWriter still buffers is not.
+// The entries form one tree. The data directory, which the DOS paths of the
+// services start from, is its top unless the constructor names a folder of
+// it; the native paths, and the test's own calls below, name entries from
+// the top. '/' may stand for '\' in the test's calls. Names compare exactly,
+// except that a pattern in findFile matches as on DOS. What a sink is given
+// by one write() is in the file at once, as a write that reached the disk;
+// what a FileWriter still buffers is not.
 
 #include <cstddef>
 #include <functional>
@@ -21,9 +24,14 @@
 
 class MemoryFileSystem : public FileServices {
 public:
-    // The data directory itself always exists.
+    // dataDirectory: the folder of the tree the DOS paths start from, "" for
+    // the top, which always exists. Another one exists once added or made by
+    // makeRoot.
+    explicit MemoryFileSystem(std::string dataDirectory = "");
+
+    // Creates the folders above it too.
     void addDirectory(std::string_view dosPath);
-    // Creates the file's directory too.
+    // Creates the file's folders too.
     void addFile(std::string_view dosPath, std::string bytes);
     // The file's content, nullopt when there is no such file.
     std::optional<std::string> file(std::string_view dosPath) const;
@@ -41,10 +49,11 @@ public:
     void failClose(std::string_view dosPath, DosError error);
 
     // Called before each change made through the services (a create, a
-    // write, a folder made, a rename, a removal, a sync) with its name
-    // ("create", "write", "mkdir", "rename", "remove", "rmdir", "sync") and
-    // path; an answer other than None makes that change fail with it and
-    // leaves everything as it was. For a fault at each step of a sequence.
+    // write, a folder made, also by makeRoot, a rename, a removal, a sync)
+    // with its name ("create", "write", "mkdir", "rename", "remove", "rmdir",
+    // "sync") and path from the top; an answer other than None makes that
+    // change fail with it and leaves everything as it was. For a fault at
+    // each step of a sequence.
     using ChangeHook = std::function<DosError(std::string_view change, const std::string& path)>;
     void onChange(ChangeHook hook);
     // Every directory and file, "d " or "f " before its path, sorted: the
@@ -55,7 +64,7 @@ public:
     DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
     DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
     DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
-    // Native paths are the DOS paths with '/'; they name the same entries.
+    // A native path is the path from the top with '/'.
     std::string nativePath(std::string_view dosPath) override;
     DosError openNative(std::string_view nativePath, std::unique_ptr<ByteSource>& source) override;
     DosError listNative(std::string_view nativePath, std::vector<std::string>& names) override;
@@ -65,6 +74,8 @@ public:
     DosError removeFile(std::string_view dosPath) override;
     DosError removeDirectory(std::string_view dosPath) override;
     DosError sync(std::string_view dosPath) override;
+    DosError makeRoot() override;
+    void removeMadeRoot() override;
 
     // For the sources and sinks: one file and its faults.
     struct Entry {
@@ -80,13 +91,24 @@ public:
     };
 
 private:
-    // The checks every open shares: the path's form, its directory, a fault.
-    DosError openCheck(const std::string& path) const;
+    // The path from the top of a DOS path of the services.
+    std::string inRoot(std::string_view dosPath) const;
+    // The answer for a path that names nothing: FileNotFound when its folder
+    // exists, else PathNotFound.
+    DosError missing(const std::string& path) const;
+    bool isEmptyFolder(const std::string& path) const;
+    // The checks every open of path shares: the form of the path as given,
+    // its directory, a fault.
+    DosError openCheck(const std::string& path, std::string_view given) const;
     // openCheck, then the file itself: FileNotFound when there is none.
-    DosError openExisting(const std::string& path, Entry*& entry);
+    DosError openExisting(const std::string& path, std::string_view given, Entry*& entry);
+    DosError openReadAt(const std::string& path, std::string_view given, std::unique_ptr<ByteSource>& source);
+    DosError listAt(const std::string& path, std::vector<std::string>& names) const;
     const Faults* faultsOf(const std::string& path) const;
     DosError changeFault(std::string_view change, const std::string& path) const;
 
+    std::string root_;
+    std::vector<std::string> madeRoot_;  // by makeRoot, outermost first
     std::set<std::string> directories_{""};
     std::map<std::string, Entry> files_;
     std::map<std::string, Faults> faults_;
