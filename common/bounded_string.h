@@ -80,7 +80,7 @@ public:
 
     // Byte at a 1-based position; a position past the end matches no byte,
     // so it yields -1, which no byte (0..255) equals.
-    constexpr int at1(std::size_t position) const {
+    constexpr int byteAtPosition(std::size_t position) const {
         return position >= 1 && position <= length_ ? static_cast<unsigned char>(bytes_[position - 1]) : -1;
     }
 

@@ -35,7 +35,7 @@ struct BreakRequested {};
 // Throws DosFailure unless error is None; its place is the operation, a
 // space and the file, put together only then: reads and writes call this
 // once per block.
-inline void check(DosError error, std::string_view operation, std::string_view file) {
+inline void throwOnFailure(DosError error, std::string_view operation, std::string_view file) {
     if (error == DosError::None) return;
     std::string place(operation);
     place += ' ';

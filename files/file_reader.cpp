@@ -14,7 +14,7 @@ FileReader::FileReader(std::unique_ptr<ByteSource> source, std::string place, st
 std::uint8_t FileReader::refill() {
     if (atEnd_) return endOfText;
     std::size_t got = 0;
-    check(source_->read(buffer_.get(), blockSize_, got), "read", place_);
+    throwOnFailure(source_->read(buffer_.get(), blockSize_, got), "read", place_);
     pos_ = 0;
     end_ = got;
     if (got == 0) {
@@ -28,5 +28,5 @@ void FileReader::close() {
     if (!source_) return;
     DosError error = source_->close();
     source_.reset();
-    check(error, "close", place_);
+    throwOnFailure(error, "close", place_);
 }

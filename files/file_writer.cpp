@@ -18,7 +18,7 @@ FileWriter::~FileWriter() {
 void FileWriter::begin() {
     assert(!begun_ && "begin() is called once");
     begun_ = true;
-    check(sink_->begin(), "open", place_);
+    throwOnFailure(sink_->begin(), "open", place_);
 }
 
 void FileWriter::writeAcrossFlushes(std::string_view bytes) {
@@ -31,7 +31,7 @@ void FileWriter::flush() {
     if (used_ == 0) return;
     const std::size_t n = used_;
     used_ = 0;
-    check(sink_->write(buffer_.get(), n), "write", place_);
+    throwOnFailure(sink_->write(buffer_.get(), n), "write", place_);
 }
 
 void FileWriter::close() {
@@ -40,5 +40,5 @@ void FileWriter::close() {
     flush();
     DosError error = sink_->close();
     sink_.reset();
-    check(error, "close", place_);
+    throwOnFailure(error, "close", place_);
 }

@@ -17,7 +17,7 @@ std::string bookFile(const BookName& name) { return name.str() + ".txt"; }
 
 // Throws DosFailure naming the file as the file system names it.
 void checkStep(FileServices& files, DosError error, std::string_view operation, std::string_view dosPath) {
-    if (error != DosError::None) check(error, operation, files.nativePath(dosPath));
+    if (error != DosError::None) throwOnFailure(error, operation, files.nativePath(dosPath));
 }
 
 void writeFile(FileServices& files, const std::string& path, const std::string& bytes) {
@@ -47,7 +47,7 @@ struct Move {
 void moveAll(FileServices& files, const std::vector<Move>& moves, std::vector<Move>& done) {
     for (const Move& move : moves) {
         if (DosError error = files.rename(move.from, move.to); error != DosError::None)
-            check(error, "rename", files.nativePath(move.from) + " to " + files.nativePath(move.to));
+            throwOnFailure(error, "rename", files.nativePath(move.from) + " to " + files.nativePath(move.to));
         done.push_back(move);
     }
 }
@@ -74,7 +74,7 @@ void makeResultFolders(FileServices& files, std::vector<std::string_view>& made)
 std::vector<std::string> dataEntries(FileServices& files) {
     std::vector<std::string> entries;
     if (const DosError error = files.listDirectory("", entries); error != DosError::None) {
-        if (!meansMissing(error)) check(error, "list", files.nativePath(""));
+        if (!meansMissing(error)) throwOnFailure(error, "list", files.nativePath(""));
         entries.clear();
     }
     return entries;

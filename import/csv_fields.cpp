@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "import/text_pieces.h"
+#include "import/reader_steps.h"
 
 void CsvFields::endField() {
     fields_.push_back(std::move(field_));

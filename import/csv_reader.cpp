@@ -6,14 +6,15 @@
 #include "import/csv_fields.h"
 #include "import/line_reader.h"
 #include "import/readers.h"
-#include "import/text_pieces.h"
+#include "import/reader_steps.h"
+#include "import/verse_numbers.h"
 
 namespace {
 
 VerseRecord verseOf(const CsvFields& row, const CsvColumns& columns, SourcePlace place) {
     const std::vector<std::string>& fields = row.fields();
     place.book = trimmed(fields[columns.book]);
-    auto chapter = number(trimmed(fields[columns.chapter]));
+    auto chapter = decimalNumber(trimmed(fields[columns.chapter]));
     if (!chapter) throw ImportRefused{place, "the chapter \"" + fields[columns.chapter] + "\" is not a number"};
     place.chapter = *chapter;
     // "40-41": one row for several verses, a bridge.

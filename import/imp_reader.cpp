@@ -8,7 +8,8 @@
 #include "import/line_reader.h"
 #include "import/readers.h"
 #include "import/tag_reader.h"
-#include "import/text_pieces.h"
+#include "import/reader_steps.h"
+#include "import/verse_numbers.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::optional<Key> parseKey(std::string_view text) {
     std::size_t space = text.rfind(' ');
     std::size_t colon = text.rfind(':');
     if (space == std::string_view::npos || colon == std::string_view::npos || colon < space) return std::nullopt;
-    auto chapter = number(text.substr(space + 1, colon - space - 1));
+    auto chapter = decimalNumber(text.substr(space + 1, colon - space - 1));
     // "Matthew 1:2-3": one entry for several verses, a bridge.
     auto verses = verseNumbers(text.substr(colon + 1));
     std::string_view book = trimmed(text.substr(0, space));

@@ -50,7 +50,7 @@ std::string readBytes(ByteSource& source, const std::string& name, std::size_t l
     std::uint8_t block[65536];
     while (bytes.size() < limit) {
         std::size_t got = 0;
-        check(source.read(block, std::min(sizeof block, limit - bytes.size()), got), "read", name);
+        throwOnFailure(source.read(block, std::min(sizeof block, limit - bytes.size()), got), "read", name);
         if (got == 0) break;
         bytes.append(reinterpret_cast<const char*>(block), got);
     }
@@ -91,9 +91,9 @@ SourceForm readSource(FileServices& files, const ImportCommand& command, VerseSi
             if (!isUsfmName(entry)) continue;
             const std::string path = name + "/" + entry;
             std::unique_ptr<ByteSource> source;
-            check(files.openNative(path, source), "open", path);
+            throwOnFailure(files.openNative(path, source), "open", path);
             readUsfm(*source, path, sink);
-            check(source->close(), "close", path);
+            throwOnFailure(source->close(), "close", path);
             ++read;
         }
         if (read == 0) refuseSource(name, "the folder holds no USFM file (.usfm, .sfm, .ptx)");
@@ -101,7 +101,7 @@ SourceForm readSource(FileServices& files, const ImportCommand& command, VerseSi
     }
     std::unique_ptr<ByteSource> source;
     const std::string path = name == "-" ? "/dev/stdin" : name;
-    check(files.openNative(path, source), "open", name);
+    throwOnFailure(files.openNative(path, source), "open", name);
     std::string head = readBytes(*source, name, headSize);
     const std::optional<SourceForm> form = command.form ? command.form : recogniseForm(head);
     if (!form)
@@ -110,7 +110,7 @@ SourceForm readSource(FileServices& files, const ImportCommand& command, VerseSi
                      "with \\id, CSV with a header row): give it with --format");
     HeadSource whole(*source, std::move(head));
     readForm(*form, whole, name, sink);
-    check(source->close(), "close", name);
+    throwOnFailure(source->close(), "close", name);
     return *form;
 }
 
@@ -240,7 +240,7 @@ int runImport(const ImportCommand& command, FileServices& files) {
         std::vector<std::string> entries;
         try {
             if (files.listDirectory("", entries) != DosError::None)
-                check(files.makeRoot(), "make folder", command.target);
+                throwOnFailure(files.makeRoot(), "make folder", command.target);
             replaceBooks(files, books, books.report);
         } catch (...) {
             files.removeMadeRoot();
@@ -282,7 +282,7 @@ int runCheck(const std::string& target) {
         std::vector<std::string> entries;
         if (files.listNative(target, entries) != DosError::None) {
             std::unique_ptr<ByteSource> source;
-            check(files.openNative(target, source), "open", target);
+            throwOnFailure(files.openNative(target, source), "open", target);
             checkOne(*source, target);
         } else {
             for (const BookName& name : makeBookTable()) {
@@ -295,7 +295,7 @@ int runCheck(const std::string& target) {
                     ++warnings;
                     continue;
                 }
-                check(error, "open", shown);
+                throwOnFailure(error, "open", shown);
                 checkOne(*source, shown);
             }
         }

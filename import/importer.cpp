@@ -98,7 +98,7 @@ void Importer::verse(VerseRecord&& record) {
         if (record.lastVerse - place.verse > longestBridge)
             refuse(place, "the " + verseRange(place.verse, record.lastVerse) + " as one: a bridge longer than any chapter");
         for (std::uint32_t v = place.verse + 1; v <= record.lastVerse; ++v) write(book, v, "", place);
-        report_.push_back(placeText(place) + verseRange(place.verse, record.lastVerse) +
+        report_.push_back(placePrefix(place) + verseRange(place.verse, record.lastVerse) +
                           " are one text: written under verse " + std::to_string(place.verse) + ", " +
                           verseRange(place.verse + 1, record.lastVerse) + " left empty");
     }
@@ -130,7 +130,7 @@ void Importer::checkOrder(Book& book, const SourcePlace& place) {
         book.verse = 0;
     }
     if (verse > book.verse + 1)
-        report_.push_back(placeText(place) + verseRange(book.verse + 1, verse - 1) + " missing (a gap)");
+        report_.push_back(placePrefix(place) + verseRange(book.verse + 1, verse - 1) + " missing (a gap)");
 }
 
 void Importer::write(Book& book, std::uint32_t number, std::string_view text, const SourcePlace& place) {
@@ -153,7 +153,7 @@ void Importer::write(Book& book, std::uint32_t number, std::string_view text, co
 }
 
 void Importer::notice(const SourcePlace& place, std::string message) {
-    report_.push_back(placeText(shownPlace(place, options_.numbering)) + message);
+    report_.push_back(placePrefix(shownPlace(place, options_.numbering)) + message);
 }
 
 void Importer::colophon(const SourcePlace&) { ++colophons_; }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "import/text_pieces.h"
+#include "import/reader_steps.h"
 
 LineReader::LineReader(ByteSource& source, std::string file, std::size_t blockSize)
     : source_(source), file_(std::move(file)), blockSize_(blockSize), block_(new std::uint8_t[blockSize]) {}
@@ -12,7 +12,7 @@ LineReader::LineReader(ByteSource& source, std::string file, std::size_t blockSi
 bool LineReader::fill() {
     if (atEnd_) return false;
     std::size_t got = 0;
-    check(source_.read(block_.get(), blockSize_, got), "read", file_);
+    throwOnFailure(source_.read(block_.get(), blockSize_, got), "read", file_);
     pos_ = 0;
     end_ = got;
     atEnd_ = got == 0;

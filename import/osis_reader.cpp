@@ -14,7 +14,8 @@
 
 #include "import/osis_elements.h"
 #include "import/readers.h"
-#include "import/text_pieces.h"
+#include "import/reader_steps.h"
+#include "import/verse_numbers.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ std::optional<VerseId> verseId(std::string_view id) {
     if (second == std::string_view::npos || second == 0) return std::nullopt;
     std::size_t first = id.rfind('.', second - 1);
     if (first == std::string_view::npos || first == 0) return std::nullopt;
-    auto chapter = number(id.substr(first + 1, second - first - 1));
-    auto verse = number(id.substr(second + 1));
+    auto chapter = decimalNumber(id.substr(first + 1, second - first - 1));
+    auto verse = decimalNumber(id.substr(second + 1));
     if (!chapter || !verse) return std::nullopt;
     return VerseId{std::string(id.substr(0, first)), *chapter, *verse};
 }
@@ -84,7 +85,7 @@ public:
             void* buffer = XML_GetBuffer(parser_, blockSize);
             if (!buffer) throw std::bad_alloc();
             std::size_t got = 0;
-            check(source.read(static_cast<std::uint8_t*>(buffer), blockSize, got), "read", file_);
+            throwOnFailure(source.read(static_cast<std::uint8_t*>(buffer), blockSize, got), "read", file_);
             if (XML_ParseBuffer(parser_, static_cast<int>(got), got == 0) != XML_STATUS_OK) {
                 if (failure_) std::rethrow_exception(failure_);
                 refuse(std::string("XML error: ") + XML_ErrorString(XML_GetErrorCode(parser_)));

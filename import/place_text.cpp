@@ -14,9 +14,9 @@ std::string placeName(const SourcePlace& place) {
     return text;
 }
 
-std::string placeText(const SourcePlace& place) {
+std::string placePrefix(const SourcePlace& place) {
     std::string name = placeName(place);
     return name.empty() ? name : name + ": ";
 }
 
-std::string refusalText(const ImportRefused& refusal) { return placeText(refusal.place) + refusal.message; }
+std::string refusalText(const ImportRefused& refusal) { return placePrefix(refusal.place) + refusal.message; }

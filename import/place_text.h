@@ -8,8 +8,9 @@
 
 std::string placeName(const SourcePlace& place);
 
-// placeName and ": ", to stand before a message; empty when nothing is known.
-std::string placeText(const SourcePlace& place);
+// placeName and ": ": the prefix of a message about the place; empty when
+// nothing is known.
+std::string placePrefix(const SourcePlace& place);
 
 // The line a refusal is reported by.
 std::string refusalText(const ImportRefused& refusal);

@@ -9,7 +9,8 @@
 
 #include "import/line_reader.h"
 #include "import/readers.h"
-#include "import/text_pieces.h"
+#include "import/reader_steps.h"
+#include "import/verse_numbers.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ private:
         case Marker::Chapter: {
             finishVerse();
             std::string_view n = word(text, at);
-            auto chapter = number(n);
+            auto chapter = decimalNumber(n);
             if (!chapter) refuse("the chapter \"" + std::string(n) + "\" is not a number");
             chapter_ = *chapter;
             verse_.place = {file_, line_, book_, chapter_, 0};

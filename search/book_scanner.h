@@ -134,11 +134,11 @@ struct Attempt {
     }
 };
 
-// phrase.at1(p) for every value p of a position (0..255): a position that
+// phrase.byteAtPosition(p) for every value p of a position (0..255): a position that
 // holds no byte of the phrase yields -1, which no byte equals.
 struct PhraseBytes {
     explicit PhraseBytes(const Text& phrase) {
-        for (std::size_t p = 0; p < at.size(); ++p) at[p] = static_cast<std::int16_t>(phrase.at1(p));
+        for (std::size_t p = 0; p < at.size(); ++p) at[p] = static_cast<std::int16_t>(phrase.byteAtPosition(p));
     }
     std::array<std::int16_t, 256> at;
 };
@@ -192,7 +192,7 @@ inline void markerStep(ScanState& s, Attempt& a, const PhraseBytes& phrase, Curs
         }
         a.ch = book.next();
         context.captureMarker(a.ch, book.position());
-        if (s.chapterMarker.at1(a.markerPos) != a.ch) a.mismatch = true;
+        if (s.chapterMarker.byteAtPosition(a.markerPos) != a.ch) a.mismatch = true;
     } while (!a.mismatch && a.markerPos != s.chapterMarker.size());
     if (a.mismatch) return;
 

@@ -55,14 +55,14 @@ bool isAnswer(std::uint8_t key) {
 bool fileExists(FileServices& files, const Text& dosPath) {
     const DosError error = files.findFile(dosPath);
     if (meansMissing(error)) return false;
-    check(error, "find", dosPath.str());
+    throwOnFailure(error, "find", dosPath.str());
     return true;
 }
 
 // Throws DosFailure ("open PATH") on failure.
 std::unique_ptr<ByteSource> openForReading(FileServices& files, const Text& dosPath) {
     std::unique_ptr<ByteSource> source;
-    check(files.openRead(dosPath, source), "open", dosPath.str());
+    throwOnFailure(files.openRead(dosPath, source), "open", dosPath.str());
     return source;
 }
 
@@ -74,9 +74,9 @@ Text contextPath(const Text& outName) { return concat({contextDir, outName, ".wr
 std::unique_ptr<ByteSink> openSink(FileServices& files, const Text& path, char answer) {
     std::unique_ptr<ByteSink> sink;
     if (isAppend(answer))
-        check(files.openAppend(path, sink), "append", path.str());
+        throwOnFailure(files.openAppend(path, sink), "append", path.str());
     else
-        check(files.create(path, sink), "create", path.str());
+        throwOnFailure(files.create(path, sink), "create", path.str());
     return sink;
 }
 

@@ -75,17 +75,17 @@ TEST(BoundedString, InsertAndErase) {
 
 TEST(BoundedString, At1MatchesNoByteOutsideTheText) {
     BoundedString<8> s("a\xBE");
-    EXPECT_EQ(s.at1(1), 'a');
-    EXPECT_EQ(s.at1(2), 190);  // a high byte is not negative
-    EXPECT_EQ(s.at1(3), -1);
-    EXPECT_EQ(s.at1(0), -1);
+    EXPECT_EQ(s.byteAtPosition(1), 'a');
+    EXPECT_EQ(s.byteAtPosition(2), 190);  // a high byte is not negative
+    EXPECT_EQ(s.byteAtPosition(3), -1);
+    EXPECT_EQ(s.byteAtPosition(0), -1);
     BoundedString<8> full("Mateusza");
-    EXPECT_EQ(full.at1(8), 'a');
-    EXPECT_EQ(full.at1(9), -1);
+    EXPECT_EQ(full.byteAtPosition(8), 'a');
+    EXPECT_EQ(full.byteAtPosition(9), -1);
     s.truncate(1);
-    EXPECT_EQ(s.at1(2), -1);
+    EXPECT_EQ(s.byteAtPosition(2), -1);
     s.clear();
-    EXPECT_EQ(s.at1(1), -1);
+    EXPECT_EQ(s.byteAtPosition(1), -1);
     EXPECT_TRUE(s.empty());
 }
 

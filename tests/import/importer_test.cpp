@@ -136,7 +136,7 @@ TEST(Importer, OrderFaultsRefuseWithThePlace) {
             import(c.verses);
             ADD_FAILURE() << "not refused";
         } catch (const ImportRefused& refusal) {
-            EXPECT_EQ(placeText(refusal.place), c.place);
+            EXPECT_EQ(placePrefix(refusal.place), c.place);
             EXPECT_NE(refusal.message.find(c.message), std::string::npos) << refusal.message;
         }
     }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "import/text_pieces.h"
+#include "import/reader_steps.h"
 #include "import/readers.h"
 #include "tests/import/reader_support.h"
 #include "tests/support/dos_error_print.h"

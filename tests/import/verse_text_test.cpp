@@ -72,7 +72,7 @@ TEST(VerseText, WhatTheEditionsReadAsStructureRefusesWithThePlace) {
             ADD_FAILURE() << "not refused";
         } catch (const ImportRefused& refusal) {
             EXPECT_NE(refusal.message.find(c.message), std::string::npos) << refusal.message;
-            EXPECT_EQ(placeText(refusal.place), "gdanska.csv:9: Mateusz 1,3: ");
+            EXPECT_EQ(placePrefix(refusal.place), "gdanska.csv:9: Mateusz 1,3: ");
         }
     }
 }
@@ -132,7 +132,7 @@ TEST(VerseText, PlacesACharacterAtItsLine) {
         } catch (const ImportRefused& refusal) {
             ASSERT_TRUE(c.refused) << refusal.message;
             EXPECT_NE(refusal.message.find(c.refused), std::string::npos) << refusal.message;
-            EXPECT_EQ(placeText(refusal.place), "gdanska.csv:" + std::to_string(c.line) + ": Mateusz 1,1: ");
+            EXPECT_EQ(placePrefix(refusal.place), "gdanska.csv:" + std::to_string(c.line) + ": Mateusz 1,1: ");
         }
     }
     VerseText text(false);

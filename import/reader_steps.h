@@ -1,9 +1,9 @@
 #pragma once
-// Small pieces of text handling the readers share.
+// What every reader does alike: bound a verse, trim a field, name a place
+// before any verse is known, and hand a gathered verse on.
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,19 +19,6 @@ ImportRefused overVerseLimit(SourcePlace place);
 
 // text without the white space (space, tab, CR, LF) at either end.
 std::string_view trimmed(std::string_view text);
-
-// A decimal number of 1 to 9 digits and nothing else; none otherwise.
-std::optional<std::uint32_t> number(std::string_view digits);
-
-// The verses a reference names: "13" is 13 to 13, a bridge "13-14" is 13
-// to 14; none when it is not so, or its last verse stands before its first.
-struct VerseNumbers {
-    std::uint32_t first = 0, last = 0;
-};
-std::optional<VerseNumbers> verseNumbers(std::string_view text);
-// The verse a reference begins with, a broken bridge's too ("3-x" is 3),
-// for the place of its refusal; 0 when none.
-std::uint32_t firstVerseNumber(std::string_view text);
 
 // The place of a line before any verse is known.
 inline SourcePlace placeAt(const std::string& file, std::uint64_t line) {
