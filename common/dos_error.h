@@ -7,10 +7,14 @@
 
 enum class DosError : int {
     None = 0,
+    InvalidFunction = 1,     // also a lock that the file system does not offer
     FileNotFound = 2,
     PathNotFound = 3,
     TooManyOpenFiles = 4,
     AccessDenied = 5,
+    InvalidData = 13,
+    SharingViolation = 32,   // a lock held by another program
+    LockViolation = 33,      // a folder that an unfinished import left locked to searches
     DiskFull = 101,          // also any write that stores fewer bytes than given
     WriteProtected = 150,    // 150 + critical-error code 0
     DriveNotReady = 152,     // 150 + 2
@@ -25,7 +29,8 @@ DosError dosErrorFromErrno(int errnoValue);
 // nothing is flushed on the way, so buffered result output is lost.
 struct DosFailure {
     DosError error;
-    std::string place;  // operation and file, code page 852 bytes
+    std::string place;     // operation and file, code page 852 bytes
+    int systemError = 0;   // the errno behind error, when known: for messages that say more
 };
 
 // Thrown by a console operation once Ctrl+Break (or a terminating signal)

@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <ctime>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -35,7 +38,13 @@ auto retryInterrupted(Call call) {
     }
 }
 
-DosError lastError() { return dosErrorFromErrno(errno); }
+// The errno behind the latest failure, which lastSystemError() gives.
+int failedErrno = 0;
+
+DosError lastError() {
+    failedErrno = errno;
+    return dosErrorFromErrno(errno);
+}
 
 // A missing entry on the way to the last component is a missing path.
 DosError onTheWay(DosError error) { return error == DosError::FileNotFound ? DosError::PathNotFound : error; }
@@ -49,6 +58,7 @@ std::string join(const std::string& directory, const std::string& name) {
 // the entry itself when its folder exists, else a folder on the way.
 DosError failureAt(const std::string& path) {
     if (errno != ENOENT) return lastError();
+    failedErrno = errno;
     const std::size_t cut = path.find_last_of('/');
     const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
     struct stat info{};
@@ -367,6 +377,7 @@ DosError DosFileSystem::listNative(std::string_view nativePath, std::vector<std:
 
 DosError DosFileSystem::makeDirectory(std::string_view dosPath) {
     if (::mkdir(asGiven(root_, dosPath).c_str(), 0777) == 0) return DosError::None;
+    failedErrno = errno;
     // As DOS: a name taken is access denied, a folder missing on the way a missing path.
     return errno == EEXIST ? DosError::AccessDenied : onTheWay(lastError());
 }
@@ -381,8 +392,9 @@ DosError DosFileSystem::rename(std::string_view from, std::string_view to) {
     // An entry at to that this one cannot replace (a folder that is not
     // empty, a folder onto which a file is moved): a name taken, access
     // denied on DOS.
-    if (errno == EEXIST || errno == ENOTEMPTY || errno == EISDIR) return DosError::AccessDenied;
     const int failure = errno;
+    failedErrno = failure;
+    if (errno == EEXIST || errno == ENOTEMPTY || errno == EISDIR) return DosError::AccessDenied;
     struct stat info{};
     if (::lstat(source.c_str(), &info) != 0) return failureAt(source);
     // A folder moved onto a file; else ENOENT and ENOTDIR name a folder on
@@ -398,6 +410,7 @@ DosError DosFileSystem::removeFile(std::string_view dosPath) {
 
 DosError DosFileSystem::removeDirectory(std::string_view dosPath) {
     if (::rmdir(asGiven(root_, dosPath).c_str()) == 0) return DosError::None;
+    failedErrno = errno;
     // A folder that is not empty is access denied on DOS.
     return errno == EEXIST || errno == ENOTEMPTY ? DosError::AccessDenied : onTheWay(lastError());
 }
@@ -414,6 +427,63 @@ DosError DosFileSystem::sync(std::string_view dosPath) {
     DosError error = status == 0 ? DosError::None : lastError();
     DosError closed = closeDescriptor(fd);
     return error != DosError::None ? error : closed;
+}
+
+int DosFileSystem::lastSystemError() const { return failedErrno; }
+
+namespace {
+
+// An advisory lock, held for as long as its descriptor is open.
+class DescriptorLock : public FolderLock {
+public:
+    explicit DescriptorLock(int fd) : fd_(fd) {}
+    ~DescriptorLock() override { (void)closeDescriptor(fd_); }
+    DescriptorLock(const DescriptorLock&) = delete;
+    DescriptorLock& operator=(const DescriptorLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// The answers by which flock says the file system has no such locks
+// (some network file systems).
+bool locksUnsupported(int error) {
+    return error == EBADF || error == EINVAL || error == ENOLCK || error == EOPNOTSUPP;
+}
+
+}  // namespace
+
+DosError DosFileSystem::lockFolder(std::string_view dosPath, LockMode mode, long waitMilliseconds,
+                                   std::unique_ptr<FolderLock>& lock) {
+    std::string folder = root_;
+    if (!dosPath.empty()) {
+        if (const DosError error = resolveFile(root_, dosPath, folder); error != DosError::None) return onTheWay(error);
+    }
+    int fd = retryInterrupted([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return errno == ENOENT ? (failedErrno = errno, DosError::PathNotFound) : onTheWay(lastError());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    const int operation = (mode == LockMode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    for (;;) {
+        if (::flock(fd, operation) == 0) {
+            lock = std::make_unique<DescriptorLock>(fd);
+            return DosError::None;
+        }
+        const int failure = errno;
+        if (failure == EINTR && !breakflag::pending()) continue;
+        DosError error = DosError::SharingViolation;
+        if (locksUnsupported(failure)) error = DosError::InvalidFunction;
+        else if (failure != EWOULDBLOCK && failure != EINTR) error = dosErrorFromErrno(failure);
+        const bool waitOver = waitMilliseconds == lockOnce || breakflag::pending() ||
+                              (waitMilliseconds != lockUntilBreak && std::chrono::steady_clock::now() >= deadline);
+        if (error != DosError::SharingViolation || waitOver) {
+            failedErrno = failure;
+            (void)closeDescriptor(fd);
+            return error;
+        }
+        // A signal ends the pause early; the loop then looks at the break.
+        const timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 DosError DosFileSystem::makeRoot() {

@@ -24,6 +24,9 @@ class DosFileSystem : public FileServices {
 public:
     explicit DosFileSystem(std::string rootDirectory = ".");
 
+    int lastSystemError() const override;
+    DosError lockFolder(std::string_view dosPath, LockMode mode, long waitMilliseconds,
+                        std::unique_ptr<FolderLock>& lock) override;
     DosError findFile(std::string_view dosPath) override;
     DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
     DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;

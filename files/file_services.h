@@ -25,9 +25,37 @@
 #include "common/dos_error.h"
 #include "files/byte_stream.h"
 
+// A lock on a folder, held until the object goes.
+class FolderLock {
+public:
+    virtual ~FolderLock() = default;
+};
+
+enum class LockMode { Shared, Exclusive };
+
+// How long lockFolder tries: once, for a number of milliseconds, or until
+// the lock comes or a break ends the wait.
+inline constexpr long lockOnce = 0;
+inline constexpr long lockUntilBreak = -1;
+
 class FileServices {
 public:
     virtual ~FileServices() = default;
+
+    // The errno of the system call behind the latest failure, for messages
+    // that say more than the DOS number can (EXDEV, ELOOP); 0 when no
+    // system call was behind it.
+    virtual int lastSystemError() const = 0;
+
+    // Locks a folder, named as the editions name their files ("" is the
+    // data directory itself), with the file system's advisory lock: shared
+    // locks exclude an exclusive one, an exclusive one excludes every other.
+    // Tries for waitMilliseconds (or lockOnce, lockUntilBreak). None: lock
+    // holds it. SharingViolation: another holds a lock that excludes it,
+    // and the time ran out or a Ctrl+Break came. InvalidFunction: the file
+    // system offers no such lock. A missing folder as for listDirectory.
+    virtual DosError lockFolder(std::string_view dosPath, LockMode mode, long waitMilliseconds,
+                                std::unique_ptr<FolderLock>& lock) = 0;
 
     // What the editions use. Each name of the path is looked up up to case,
     // as on DOS; a new file is made under the name as given. A name DOS

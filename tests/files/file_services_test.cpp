@@ -374,3 +374,63 @@ TEST(FileServices, AFileInThePlaceOfTheDataDirectoryIsAMissingPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The locks of folders: shared ones share, an exclusive one excludes every
+// other, and a lock goes with its object. Each lock is taken through the
+// services, so two locks of one program conflict as two programs' do.
+void runLockSteps(FileServices& fs) {
+    std::unique_ptr<FolderLock> first, second, third;
+    EXPECT_EQ(fs.lockFolder("slownik", LockMode::Shared, lockOnce, first), DosError::PathNotFound);
+    EXPECT_EQ(fs.makeDirectory("slownik"), DosError::None);
+    put(fs, "book.txt", "x");
+    EXPECT_EQ(fs.lockFolder("book.txt", LockMode::Shared, lockOnce, first), DosError::PathNotFound);
+    EXPECT_EQ(fs.lockFolder("slownik\\none", LockMode::Shared, lockOnce, first), DosError::PathNotFound);
+
+    ASSERT_EQ(fs.lockFolder("slownik", LockMode::Shared, lockOnce, first), DosError::None);
+    ASSERT_EQ(fs.lockFolder("slownik", LockMode::Shared, lockOnce, second), DosError::None);
+    EXPECT_EQ(fs.lockFolder("slownik", LockMode::Exclusive, lockOnce, third), DosError::SharingViolation);
+    // Another folder is locked on its own.
+    EXPECT_EQ(fs.lockFolder("", LockMode::Exclusive, lockOnce, third), DosError::None);
+    third.reset();
+    first.reset();
+    EXPECT_EQ(fs.lockFolder("slownik", LockMode::Exclusive, 30, third), DosError::SharingViolation);
+    second.reset();
+    ASSERT_EQ(fs.lockFolder("slownik", LockMode::Exclusive, lockOnce, third), DosError::None);
+    EXPECT_EQ(fs.lockFolder("slownik", LockMode::Shared, 30, first), DosError::SharingViolation);
+    EXPECT_EQ(fs.lockFolder("slownik", LockMode::Exclusive, lockOnce, first), DosError::SharingViolation);
+    third.reset();
+    EXPECT_EQ(fs.lockFolder("slownik", LockMode::Shared, lockOnce, first), DosError::None);
+}
+
+}  // namespace
+
+TEST(FileServices, LocksOfFoldersExcludeAsTheirModesSay) {
+    {
+        SCOPED_TRACE("real");
+        ScratchDir dir;
+        DosFileSystem fs(dir.path().string());
+        runLockSteps(fs);
+    }
+    {
+        SCOPED_TRACE("memory");
+        MemoryFileSystem fs;
+        runLockSteps(fs);
+    }
+}
+
+// The errno behind a failure, beside its DOS number.
+TEST(FileServices, TheRealServicesKeepTheErrnoOfAFailure) {
+    ScratchDir dir;
+    DosFileSystem fs(dir.path().string());
+    std::unique_ptr<ByteSource> source;
+    EXPECT_EQ(fs.openRead("none.txt", source), DosError::FileNotFound);
+    EXPECT_EQ(fs.lastSystemError(), ENOENT);
+    EXPECT_EQ(fs.makeDirectory("a"), DosError::None);
+    EXPECT_EQ(fs.makeDirectory("a"), DosError::AccessDenied);
+    EXPECT_EQ(fs.lastSystemError(), EEXIST);
+    dir.writeFile("a/x", "x");
+    EXPECT_EQ(fs.removeDirectory("a"), DosError::AccessDenied);
+    EXPECT_EQ(fs.lastSystemError(), ENOTEMPTY);
+}

@@ -269,7 +269,61 @@ DosError MemoryFileSystem::listAt(const std::string& path, std::vector<std::stri
 }
 
 DosError MemoryFileSystem::listDirectory(std::string_view dosPath, std::vector<std::string>& names) {
-    return listAt(inRoot(dosPath), names);
+    const std::string path = inRoot(dosPath);
+    if (DosError error = changeFault("list", path); error != DosError::None) {
+        names.clear();
+        return error;
+    }
+    return listAt(path, names);
+}
+
+int MemoryFileSystem::lastSystemError() const { return systemError_; }
+void MemoryFileSystem::setSystemError(int errnoValue) { systemError_ = errnoValue; }
+
+// Held in the double's table of locks until it goes.
+class MemoryFileSystem::HeldLock : public FolderLock {
+public:
+    HeldLock(std::shared_ptr<LockTable> table, std::string path, LockMode mode)
+        : table_(std::move(table)), path_(std::move(path)), mode_(mode) {
+        Holders& holders = (*table_)[path_];
+        if (mode_ == LockMode::Shared) ++holders.shared;
+        else holders.exclusive = true;
+    }
+    ~HeldLock() override {
+        Holders& holders = (*table_)[path_];
+        if (mode_ == LockMode::Shared) --holders.shared;
+        else holders.exclusive = false;
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    std::shared_ptr<LockTable> table_;
+    std::string path_;
+    LockMode mode_;
+};
+
+DosError MemoryFileSystem::lockFolder(std::string_view dosPath, LockMode mode, long,
+                                      std::unique_ptr<FolderLock>& lock) {
+    const std::string path = inRoot(dosPath);
+    if (!directories_.count(path)) return DosError::PathNotFound;
+    if (DosError error = changeFault("lock", path); error != DosError::None) return error;
+    const Holders& holders = (*locks_)[path];
+    // Nothing here waits: a lock held elsewhere never goes meanwhile.
+    if (holders.exclusive || (mode == LockMode::Exclusive && holders.shared > 0)) return DosError::SharingViolation;
+    lock = std::make_unique<HeldLock>(locks_, path, mode);
+    return DosError::None;
+}
+
+std::unique_ptr<FolderLock> MemoryFileSystem::holdLock(std::string_view dosPath, LockMode mode) {
+    return std::make_unique<HeldLock>(locks_, inRoot(dosPath), mode);
+}
+
+MemoryFileSystem MemoryFileSystem::copy() const {
+    MemoryFileSystem copied(root_);
+    copied.directories_ = directories_;
+    for (const auto& [path, entry] : files_) copied.files_[path].bytes = entry.bytes;
+    return copied;
 }
 
 DosError MemoryFileSystem::rename(std::string_view from, std::string_view to) {

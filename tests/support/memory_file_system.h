@@ -49,17 +49,31 @@ public:
     void failClose(std::string_view dosPath, DosError error);
 
     // Called before each change made through the services (a create, a
-    // write, a folder made, also by makeRoot, a rename, a removal, a sync)
-    // with its name ("create", "write", "mkdir", "rename", "remove", "rmdir",
-    // "sync") and path from the top; an answer other than None makes that
-    // change fail with it and leaves everything as it was. For a fault at
-    // each step of a sequence.
+    // write, a folder made, also by makeRoot, a rename, a removal, a sync),
+    // and before each listing of a folder and each lock, with its name
+    // ("create", "write", "mkdir", "rename", "remove", "rmdir", "sync",
+    // "list", "lock") and path from the top; an answer other than None makes
+    // that step fail with it and leaves everything as it was. For a fault at
+    // each step of a sequence. A hook may give the failure its errno with
+    // setSystemError.
     using ChangeHook = std::function<DosError(std::string_view change, const std::string& path)>;
     void onChange(ChangeHook hook);
     // Every directory and file, "d " or "f " before its path, sorted: the
     // whole state, for "nothing changed" checks.
     std::vector<std::string> listing() const;
 
+    // What lastSystemError() gives from now on.
+    void setSystemError(int errnoValue);
+    // A lock held by another program on a folder, until it goes.
+    std::unique_ptr<FolderLock> holdLock(std::string_view dosPath, LockMode mode);
+    // The same tree of files and folders, with no fault, hook or lock: what
+    // a later run finds on the disk.
+    MemoryFileSystem copy() const;
+
+    int lastSystemError() const override;
+    // Never waits: a lock that another holds is SharingViolation at once.
+    DosError lockFolder(std::string_view dosPath, LockMode mode, long waitMilliseconds,
+                        std::unique_ptr<FolderLock>& lock) override;
     DosError findFile(std::string_view dosPath) override;
     DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
     DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
@@ -107,7 +121,16 @@ private:
     const Faults* faultsOf(const std::string& path) const;
     DosError changeFault(std::string_view change, const std::string& path) const;
 
+    struct Holders {
+        int shared = 0;
+        bool exclusive = false;
+    };
+    using LockTable = std::map<std::string, Holders>;
+    class HeldLock;
+
     std::string root_;
+    int systemError_ = 0;
+    std::shared_ptr<LockTable> locks_ = std::make_shared<LockTable>();
     std::vector<std::string> madeRoot_;  // by makeRoot, outermost first
     std::set<std::string> directories_{""};
     std::map<std::string, Entry> files_;
