@@ -15,9 +15,12 @@ int main(int argc, char** argv) {
         case ImportCommand::Version:
             std::printf("ntsearch-import %s\n", NTSEARCH_VERSION);
             return std::fflush(stdout) == 0 ? importstatus::done : importstatus::refused;
-        case ImportCommand::Check:
-            return runCheck(command.target);
-        case ImportCommand::Import: {
+        case ImportCommand::Check: {
+            DosFileSystem files(command.target);
+            return runCheck(command.target, files);
+        }
+        case ImportCommand::Import:
+        case ImportCommand::Recover: {
             DosFileSystem files(command.target);
             return runImport(command, files);
         }

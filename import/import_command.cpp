@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -10,7 +11,9 @@
 #include "files/dos_file_system.h"
 #include "import/book_check.h"
 #include "import/book_swap.h"
+#include "import/file_swap.h"
 #include "import/place_text.h"
+#include "files/dos_name.h"
 #include "search/book_table.h"
 
 namespace {
@@ -118,8 +121,21 @@ int breakStatus() {
     return BreakSignals::received() == SIGINT ? importstatus::interrupted : importstatus::terminated;
 }
 
-std::string errorName(DosError error) {
-    switch (error) {
+// A signal that came before the renames: the folder is as it was.
+int stopped() {
+    std::fprintf(stderr, "%s: stopped: nothing was written\n", program);
+    return breakStatus();
+}
+
+std::string errorName(const DosFailure& failure) {
+    // What the errno says more precisely than the DOS number.
+    switch (failure.systemError) {
+        case EXDEV: return "on another file system";
+        case ELOOP: return "too many symbolic links";
+        case ENOTDIR: return "a file stands where a folder belongs";
+        default: break;
+    }
+    switch (failure.error) {
         case DosError::FileNotFound: return "no such file";
         case DosError::PathNotFound: return "no such folder";
         case DosError::TooManyOpenFiles: return "too many open files";
@@ -127,13 +143,54 @@ std::string errorName(DosError error) {
         case DosError::DiskFull: return "the disk is full";
         case DosError::WriteProtected: return "the disk is write-protected";
         case DosError::DriveNotReady: return "the drive is not ready";
+        case DosError::SharingViolation: return "another program holds it";
         default: return "an input/output error";
     }
 }
 
 void printFailure(const DosFailure& failure) {
     std::fprintf(stderr, "%s: cannot %s: %s (error %d)\n", program, failure.place.c_str(),
-                 errorName(failure.error).c_str(), static_cast<int>(failure.error));
+                 errorName(failure).c_str(), static_cast<int>(failure.error));
+}
+
+[[noreturn]] void refuseTarget(FileServices& files, std::string message) {
+    SourcePlace place;
+    place.file = files.nativePath("");
+    throw ImportRefused{place, std::move(message)};
+}
+
+// Makes the data directory when missing, then holds its exclusive lock for
+// the rest of the run: imports into one folder exclude each other. A folder
+// that a failed import made and took back while this one waited for it is
+// made again. Throws ImportRefused when another import holds it (unless
+// wait), DosFailure when the folder cannot be made or locked.
+std::unique_ptr<FolderLock> lockDataDirectory(FileServices& files, bool wait) {
+    for (int tries = 0;; ++tries) {
+        if (const DosError made = files.makeRoot(); made != DosError::None) {
+            if (made == DosError::PathNotFound) refuseTarget(files, "is a file, not a folder");
+            throwOnFailure(made, "make folder", files.nativePath(""));
+        }
+        std::unique_ptr<FolderLock> lock;
+        const DosError error = files.lockFolder("", LockMode::Exclusive, wait ? lockUntilBreak : lockOnce, lock);
+        if (error == DosError::SharingViolation) {
+            if (breakflag::pending()) throw BreakRequested{};
+            refuseTarget(files, "another import is running in this folder (--wait waits for it)");
+        }
+        if (error == DosError::InvalidFunction) {
+            std::fprintf(stderr, "%s: warning: the file system of %s has no locks: imports into it must not run at once\n",
+                         program, files.nativePath("").c_str());
+            return nullptr;
+        }
+        if (error == DosError::PathNotFound && tries < 10) continue;
+        if (error != DosError::None) {
+            DosFailure failure{error, "lock " + files.nativePath(""), files.lastSystemError()};
+            throw failure;
+        }
+        std::vector<std::string> entries;
+        const DosError listed = files.listDirectory("", entries);
+        if (listed == DosError::None) return lock;
+        if (listed != DosError::PathNotFound || tries >= 10) throwOnFailure(listed, "list", files.nativePath(""));
+    }
 }
 
 }  // namespace
@@ -148,6 +205,7 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
         return command;
     };
     bool check = false;
+    bool recover = false;
     bool numbering = false;  // given, even as the default 66
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
@@ -160,8 +218,16 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
             command.kind = a == "--help" ? ImportCommand::Help : ImportCommand::Version;
             return command;
         }
+        if (a == "--") {
+            operands.insert(operands.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+            break;
+        }
         if (a == "--force") {
             command.force = true;
+        } else if (a == "--wait") {
+            command.wait = true;
+        } else if (a == "--recover") {
+            recover = true;
         } else if (a == "--strict") {
             command.options.strict = true;
         } else if (a == "--check") {
@@ -183,8 +249,17 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
             operands.push_back(a);
         }
     }
-    if (check) {
+    if (check && recover) return wrong("--check and --recover do not go together");
+    if (recover) {
         if (command.force || command.options.strict || command.form || numbering || operands.size() > 1)
+            return wrong("--recover takes one folder and no other option but --wait");
+        command.kind = ImportCommand::Recover;
+        if (!operands.empty()) command.target = operands[0];
+        return command;
+    }
+    if (check) {
+        if (command.force || command.wait || command.options.strict || command.form || numbering ||
+            operands.size() > 1)
             return wrong("--check takes one folder or book file and no other option");
         command.kind = ImportCommand::Check;
         if (!operands.empty()) command.target = operands[0];
@@ -229,53 +304,79 @@ void printImportHelp(std::FILE* out) {
         out);
 }
 
-int runImport(const ImportCommand& command, FileServices& files) {
+int runImport(const ImportCommand& command, FileServices& files, long lockWaitMilliseconds) {
     BreakSignals signals;
     try {
+        const std::unique_ptr<FolderLock> lock = lockDataDirectory(files, command.wait);
+        if (const std::string recovered = recoverSwap(files, std::string(resultFolder), lockWaitMilliseconds);
+            !recovered.empty())
+            std::fprintf(stderr, "%s: %s\n", program, recovered.c_str());
+        else if (command.kind == ImportCommand::Recover)
+            std::fprintf(stderr, "%s: nothing to recover: no import was stopped in %s\n", program,
+                         files.nativePath("").c_str());
+        if (command.kind == ImportCommand::Recover) return importstatus::done;
+
         checkDataDirectory(files, command.force);
         Importer importer(command.options);
         const SourceForm form = readSource(files, command, importer);
         ImportedBooks books = importer.finish(command.source);
-        if (breakflag::pending()) return breakStatus();
-        std::vector<std::string> entries;
-        try {
-            if (files.listDirectory("", entries) != DosError::None)
-                throwOnFailure(files.makeRoot(), "make folder", command.target);
-            replaceBooks(files, books, books.report);
-        } catch (...) {
-            files.removeMadeRoot();
-            throw;
-        }
+        if (breakflag::pending()) throw BreakRequested{};
+        replaceBooks(files, books, books.report, lockWaitMilliseconds);
         std::fprintf(stderr, "%s: form: %s\n", program, std::string(formName(form)).c_str());
         for (const std::string& line : books.report) std::fprintf(stderr, "%s: %s\n", program, line.c_str());
         if (breakflag::pending()) return breakStatus();
         return importstatus::done;
+    } catch (const SwapUnfinished& unfinished) {
+        std::fprintf(stderr, "%s: %s: the next run of %s, or %s --recover, finishes the swap\n", program,
+                     unfinished.message.c_str(), program, program);
+        return importstatus::refused;
     } catch (const ImportRefused& refusal) {
-        if (breakflag::pending()) return breakStatus();
+        files.removeMadeRoot();
+        if (breakflag::pending()) return stopped();
         // A reader refuses with the book as its source spells it.
         const ImportRefused shown{shownPlace(refusal.place, command.options.numbering), refusal.message};
         std::fprintf(stderr, "%s: %s\n", program, refusalText(shown).c_str());
     } catch (const DosFailure& failure) {
-        if (breakflag::pending()) return breakStatus();
+        files.removeMadeRoot();
+        if (breakflag::pending()) return stopped();
         printFailure(failure);
     } catch (const BreakRequested&) {
-        return breakStatus();
+        files.removeMadeRoot();
+        return stopped();
     }
     std::fprintf(stderr, "%s: nothing was written\n", program);
     return importstatus::refused;
 }
 
-int runCheck(const std::string& target) {
-    DosFileSystem files(target);
+int runCheck(const std::string& target, FileServices& files) {
     std::size_t faults = 0, warnings = 0, checked = 0;
+    auto report = [&](const std::string& shown, std::uint64_t line, bool warning, const std::string& what) {
+        if (line == 0)
+            std::printf("%s: %s%s\n", shown.c_str(), warning ? "warning: " : "", what.c_str());
+        else
+            std::printf("%s:%llu: %s%s\n", shown.c_str(), static_cast<unsigned long long>(line),
+                        warning ? "warning: " : "", what.c_str());
+        ++(warning ? warnings : faults);
+    };
     auto checkOne = [&](ByteSource& source, const std::string& shown) {
         const std::string bytes = readBytes(source, shown);
         ++checked;
         for (const CheckFinding& f : checkBook(bytes, shown)) {
-            std::printf("%s:%llu: %s%s\n", shown.c_str(), static_cast<unsigned long long>(f.line),
-                        f.warning ? "warning: " : "", f.what.c_str());
+            report(shown, f.line, f.warning, f.what);
             if (!f.mend.empty()) std::printf("  mend it with: %s\n", f.mend.c_str());
-            ++(f.warning ? warnings : faults);
+        }
+    };
+    // A swap under way, or one that an import left: the folder may hold parts of two texts.
+    auto checkSwap = [&]() {
+        std::unique_ptr<FolderLock> lock;
+        const DosError locked = files.lockFolder("", LockMode::Exclusive, lockOnce, lock);
+        const std::string shown = target == "." ? std::string(".") : target;
+        if (locked == DosError::SharingViolation) {
+            report(shown, 0, true, "an import into this folder is running now: its books change when it ends");
+        } else if (hasScratchFolders(files)) {
+            report(shown, 0, false,
+                   "an import was stopped while it replaced the book files, which may now be parts of two texts: "
+                   "ntsearch-import --recover " + shown + " finishes or undoes it");
         }
     };
     try {
@@ -285,16 +386,23 @@ int runCheck(const std::string& target) {
             throwOnFailure(files.openNative(target, source), "open", target);
             checkOne(*source, target);
         } else {
+            checkSwap();
             for (const BookName& name : makeBookTable()) {
                 const std::string file = name.str() + ".txt";
-                std::unique_ptr<ByteSource> source;
-                const DosError error = files.openRead(file, source);
                 const std::string shown = target == "." ? file : target + "/" + file;
-                if (meansMissing(error)) {
-                    std::printf("%s: warning: the book file is missing\n", shown.c_str());
-                    ++warnings;
+                // Only a regular file is opened: a FIFO would wait for a writer.
+                const DosError found = files.findFile(file);
+                if (meansMissing(found)) {
+                    const bool other = std::any_of(entries.begin(), entries.end(),
+                                                   [&](const std::string& e) { return sameName(e, file); });
+                    report(shown, 0, !other,
+                           other ? "not a regular file (a folder, a FIFO or a device), which the programs cannot read"
+                                 : "the book file is missing");
                     continue;
                 }
+                throwOnFailure(found, "find", shown);
+                std::unique_ptr<ByteSource> source;
+                const DosError error = files.openRead(file, source);
                 throwOnFailure(error, "open", shown);
                 checkOne(*source, shown);
             }

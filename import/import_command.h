@@ -13,11 +13,12 @@
 #include "import/readers.h"
 
 struct ImportCommand {
-    enum Kind { Import, Check, Help, Version, Wrong };
+    enum Kind { Import, Check, Recover, Help, Version, Wrong };
     Kind kind = Wrong;
     std::optional<SourceForm> form;  // none: recognised from the content
     ImportOptions options;
     bool force = false;
+    bool wait = false;     // wait for another import into the same folder to end
     std::string source;    // a file, "-" for standard input, or a folder of USFM files
     std::string target = ".";  // the data directory; for --check also a single book file
     std::string wrong;     // Wrong: what is wrong, for the one-line message
@@ -36,6 +37,7 @@ constexpr int terminated = 143;   // SIGTERM, SIGHUP
 void printImportHelp(std::FILE* out);
 
 // Each returns the exit status. files: the file services whose data
-// directory is command.target.
-int runImport(const ImportCommand& command, FileServices& files);
-int runCheck(const std::string& target);
+// directory is command.target. runImport runs an Import or a Recover.
+// lockWaitMilliseconds: how long the swap waits for the searches.
+int runImport(const ImportCommand& command, FileServices& files, long lockWaitMilliseconds = 30'000);
+int runCheck(const std::string& target, FileServices& files);

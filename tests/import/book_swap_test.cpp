@@ -67,19 +67,19 @@ TEST(BookSwap, FilesAreSyncedBeforeTheRenamesAndTheFolderAfterThem) {
     auto at = [&](const std::string& step) {
         return std::find(trail.begin(), trail.end(), step) - trail.begin();
     };
-    const auto firstRename = std::find_if(trail.begin(), trail.end(), [](const std::string& s) {
-                                 return s.rfind("rename", 0) == 0;
-                             }) - trail.begin();
-    const auto lastRename = trail.rend() - std::find_if(trail.rbegin(), trail.rend(), [](const std::string& s) {
-                                               return s.rfind("rename", 0) == 0;
-                                           }) - 1;
+    // The renames of the books, not of the journal.
+    const auto bookRename = [](const std::string& s) {
+        return s.rfind("rename", 0) == 0 && s.find("journal") == std::string::npos;
+    };
+    const auto firstRename = std::find_if(trail.begin(), trail.end(), bookRename) - trail.begin();
+    const auto lastRename = trail.rend() - std::find_if(trail.rbegin(), trail.rend(), bookRename) - 1;
     for (const std::string name : {"Mateusz.txt", "Marek.txt"}) {
         SCOPED_TRACE(name);
-        const std::string path = std::string(newFolder) + "\\" + name;
+        const std::string path = std::string(swapJournal::newFolder) + "\\" + name;
         EXPECT_LT(at("write " + path), at("sync " + path));
         EXPECT_LT(at("sync " + path), firstRename);
     }
-    EXPECT_LT(at("sync " + std::string(newFolder)), firstRename);
+    EXPECT_LT(at("sync " + std::string(swapJournal::newFolder)), firstRename);
     EXPECT_GT(at("sync "), lastRename);
     EXPECT_LT(at("sync "), static_cast<std::ptrdiff_t>(trail.size()));
 }
@@ -133,13 +133,14 @@ TEST(BookSwap, ABreakBeforeTheRenamesChangesNothingOneDuringThemWaits) {
         addOldText(fs);
         const std::vector<std::string> before = fs.listing();
         int change = 0;
+        // The renames begin with the lock the searches are kept out by.
         bool renaming = false, breakBeforeRenames = false;
         fs.onChange([&](std::string_view what, const std::string&) {
-            renaming = renaming || what == "rename";
             if (++change == breakAt) {
                 breakflag::raise();
                 breakBeforeRenames = !renaming;
             }
+            renaming = renaming || what == "lock";
             return DosError::None;
         });
         std::vector<std::string> report;
@@ -147,7 +148,7 @@ TEST(BookSwap, ABreakBeforeTheRenamesChangesNothingOneDuringThemWaits) {
             replaceBooks(fs, twoBooks(), report);
         } catch (const BreakRequested&) {
             SCOPED_TRACE(breakAt);
-            EXPECT_FALSE(renaming);
+            EXPECT_TRUE(breakBeforeRenames);
             EXPECT_EQ(fs.listing(), before);
             continue;
         }
@@ -160,31 +161,18 @@ TEST(BookSwap, ABreakBeforeTheRenamesChangesNothingOneDuringThemWaits) {
     }
 }
 
-TEST(BookSwap, ExistingBooksAndLeftoverScratchFoldersAreRefused) {
-    {
-        MemoryFileSystem fs;
-        fs.addFile("MATEUSZ.TXT", "x");
-        fs.addFile("notes.txt", "x");
-        try {
-            checkDataDirectory(fs, false);
-            ADD_FAILURE() << "not refused";
-        } catch (const ImportRefused& refusal) {
-            EXPECT_NE(refusal.message.find("(MATEUSZ.TXT)"), std::string::npos) << refusal.message;
-            EXPECT_NE(refusal.message.find("--force"), std::string::npos);
-        }
-        EXPECT_NO_THROW(checkDataDirectory(fs, true));
+TEST(BookSwap, ExistingBooksAreRefusedWithoutForce) {
+    MemoryFileSystem fs;
+    fs.addFile("MATEUSZ.TXT", "x");
+    fs.addFile("notes.txt", "x");
+    try {
+        checkDataDirectory(fs, false);
+        ADD_FAILURE() << "not refused";
+    } catch (const ImportRefused& refusal) {
+        EXPECT_NE(refusal.message.find("(MATEUSZ.TXT)"), std::string::npos) << refusal.message;
+        EXPECT_NE(refusal.message.find("--force"), std::string::npos);
     }
-    for (std::string_view folder : {newFolder, oldFolder}) {
-        SCOPED_TRACE(std::string(folder));
-        MemoryFileSystem fs;
-        fs.addFile(std::string(folder) + "\\Mateusz.txt", "x");
-        try {
-            checkDataDirectory(fs, true);
-            ADD_FAILURE() << "not refused";
-        } catch (const ImportRefused& refusal) {
-            EXPECT_EQ(refusal.place.file, std::string(folder));
-        }
-    }
+    EXPECT_NO_THROW(checkDataDirectory(fs, true));
 }
 
 // A data directory that cannot be listed (an I/O error, too many open

@@ -141,16 +141,27 @@ TEST(Program, AFailedWriteTakesBackTheFoldersMadeOnTheWay) {
     EXPECT_FALSE(fs::exists(dir.at("fresh")));
 }
 
-TEST(Program, ALeftoverScratchFolderIsNamed) {
+// Scratch folders left by a run from before the swap kept a journal, read
+// by their content: the old Mateusz aside and a new one in its place, the
+// old Obj aside with none: the old text is put back, and the import goes on.
+TEST(Program, ALeftoverScratchFolderIsRecoveredByTheNextRun) {
     ScratchDir dir;
     oldText(dir);
     dir.makeDir("nt/ntsearch-import.old");
+    dir.writeFile("nt/ntsearch-import.old/Mateusz.txt", "old text\r\n");
+    dir.writeFile("nt/ntsearch-import.old/Obj.txt", "old Obj\r\n");
+    dir.writeFile("nt/Mateusz.txt", "new text\r\n");
     dir.writeFile("src.imp", source());
-    const auto before = snapshot(dir.at("nt"));
-    const ProgramRun r = run(dir, "--force src.imp nt");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("nt/ntsearch-import.old: a scratch folder left by an import"), std::string::npos) << r.err;
-    EXPECT_EQ(snapshot(dir.at("nt")), before);
+    ProgramRun r = run(dir, "--recover nt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "ntsearch-import: an import stopped while it moved the books: the old text was put back\n");
+    const auto recovered = snapshot(dir.at("nt"));
+    EXPECT_EQ(recovered.at("Mateusz.txt"), "old text\r\n");
+    EXPECT_EQ(recovered.at("Obj.txt"), "old Obj\r\n");
+    EXPECT_EQ(recovered.count("ntsearch-import.old/"), 0u);
+    r = run(dir, "--recover nt");
+    EXPECT_EQ(r.err, "ntsearch-import: nothing to recover: no import was stopped in nt\n");
+    EXPECT_EQ(snapshot(dir.at("nt")), recovered);
 }
 
 TEST(Program, ForceReplacesTheTextAndAFreshFolderIsMadeWithItsResultFolders) {
