@@ -58,19 +58,22 @@ bool holds(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Removes what a scratch folder holds and the folder, as far as it goes;
-// the steps that failed, for a warning. The caller knows the folder holds
-// nothing that belongs elsewhere.
+// Removes what a scratch folder that exists holds, and the folder, as far
+// as it goes; the steps that failed, for a warning. The caller knows the
+// folder holds nothing that belongs elsewhere.
 std::vector<std::string> removeScratch(FileServices& files, std::string_view folder) {
     std::vector<std::string> failed;
     std::vector<std::string> names;
     const DosError listed = files.listDirectory(folder, names);
-    if (listed == DosError::PathNotFound) return failed;
     if (listed != DosError::None) failed.push_back(files.nativePath(folder) + " (it could not be listed)");
-    for (const std::string& name : names)
+    // The journal goes last, and only once all else is gone: while it is
+    // there, it tells the next run what the rest is.
+    std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return n != swapJournal::fileName; });
+    for (const std::string& name : names) {
+        if (name == swapJournal::fileName && !failed.empty()) break;
         if (files.removeFile(inFolder(folder, name)) != DosError::None) failed.push_back(files.nativePath(inFolder(folder, name)));
-    if (listed == DosError::None && files.removeDirectory(folder) != DosError::None)
-        failed.push_back(files.nativePath(folder));
+    }
+    if (failed.empty() && files.removeDirectory(folder) != DosError::None) failed.push_back(files.nativePath(folder));
     return failed;
 }
 
@@ -140,8 +143,7 @@ public:
             removeNewFolder();
             throw;
         }
-        report_.leftOver = removeScratch(files_, oldFolder);
-        for (std::string& left : removeScratch(files_, newFolder)) report_.leftOver.push_back(std::move(left));
+        removeBoth();
         return report_;
     }
 
@@ -217,12 +219,30 @@ private:
         }
     }
 
+    // The scratch folders once the new files stand: the old files go, and
+    // only then the journal, which tells the next run that what is left of
+    // them is to be removed.
+    void removeBoth() {
+        std::vector<std::string>& left = report_.leftOver;
+        for (std::string& l : removeScratch(files_, oldFolder)) left.push_back(std::move(l));
+        if (left.empty()) left = removeScratch(files_, newFolder);
+        else left.push_back(files_.nativePath(newFolder));
+    }
+
     // The scratch folder of the new files, by the names it may hold: a
     // listing fails once a break is pending.
     void removeNewFolder() {
-        for (const NewFile& file : plan_.newFiles) (void)files_.removeFile(scratchOf(newFolder, file.path));
-        (void)files_.removeFile(inFolder(newFolder, std::string(swapJournal::fileName) + ".next"));
-        (void)files_.removeFile(std::string(swapJournal::path));
+        bool removed = true;
+        auto remove = [&](const std::string& path) {
+            const DosError error = files_.removeFile(path);
+            removed = removed && (error == DosError::None || meansMissing(error));
+        };
+        for (const NewFile& file : plan_.newFiles) remove(scratchOf(newFolder, file.path));
+        remove(inFolder(newFolder, std::string(swapJournal::fileName) + ".next"));
+        // The journal goes last, once the rest has gone: it tells the next
+        // run that whatever is left is of no use.
+        if (!removed) return;
+        remove(std::string(swapJournal::path));
         (void)files_.removeDirectory(newFolder);
     }
 
@@ -346,8 +366,9 @@ std::string recoverSwap(FileServices& files, const std::string& lockedFolder, lo
     // The old files go only once the new text stands whole; the new folder
     // holds nothing that belongs elsewhere now, and goes last, with the journal.
     const bool newTextStands = journal->phase == SwapPhase::Cleaning;
-    std::vector<std::string> left = newTextStands ? removeScratch(files, oldFolder) : removeEmptied(files, oldFolder);
-    for (std::string& l : removeScratch(files, newFolder)) left.push_back(std::move(l));
+    std::vector<std::string> left;
+    if (hasOld) left = newTextStands ? removeScratch(files, oldFolder) : removeEmptied(files, oldFolder);
+    if (left.empty() && hasNew) left = removeScratch(files, newFolder);
     if (!left.empty()) {
         DosFailure failure{DosError::AccessDenied, "remove " + left.front(), files.lastSystemError()};
         throw failure;

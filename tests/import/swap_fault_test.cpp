@@ -1,0 +1,251 @@
+// The import's swap under faults, through the file services in memory:
+// every step that the run takes fails once, fails from then on, or is
+// where the program is killed; two steps fail together. After each, the
+// folder holds the old text or the new one (or a journal that keeps the
+// searches out until the next run), no file that was there is lost, the
+// message tells the truth, and the next run leaves the new text whole.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "common/swap_journal.h"
+#include "import/import_command.h"
+#include "tests/support/memory_file_system.h"
+
+namespace {
+
+// Mateusz 1,1-2 and Jude 1,1, in the imp form: a new text of two books.
+const std::string source =
+    "$$$Matthew 1:1\nKsięga rodu Jezusa.\n$$$Matthew 1:2\nAbraham spłodził Izaaka.\n$$$Jude 1:1\nJuda, sługa.\n";
+
+// The old text: two books, one of which (Obj) the new text lacks.
+const std::map<std::string, std::string> oldBooks = {{"Mateusz.txt", "old Mateusz"}, {"Obj.txt", "old Obj"}};
+const std::vector<std::string> bookNames = {"Mateusz.txt", "Judy.txt", "Obj.txt"};
+const std::string results = "nt\\slownik\\dat\\wynik.dat";
+
+MemoryFileSystem withOldText() {
+    MemoryFileSystem files("nt");
+    files.addFile("src.imp", source);
+    for (const auto& [name, bytes] : oldBooks) files.addFile("nt\\" + name, bytes);
+    files.addFile(results, "results");
+    files.addDirectory("nt\\slownik\\wrs");
+    return files;
+}
+
+struct ImportRun {
+    int status;
+    std::string err;
+};
+
+ImportRun runWith(MemoryFileSystem& files, const std::vector<std::string>& arguments) {
+    ::testing::internal::CaptureStderr();
+    const int status = runImport(parseImportCommand(arguments), files, 0);
+    return {status, ::testing::internal::GetCapturedStderr()};
+}
+ImportRun import(MemoryFileSystem& files, bool force = true) {
+    return force ? runWith(files, {"--force", "src.imp", "nt"}) : runWith(files, {"src.imp", "nt"});
+}
+
+// The books of a clean import: what "new" means.
+const std::map<std::string, std::string>& newBooks() {
+    static const std::map<std::string, std::string> books = [] {
+        MemoryFileSystem files = withOldText();
+        EXPECT_EQ(import(files).status, importstatus::done);
+        std::map<std::string, std::string> found;
+        for (const std::string& name : bookNames)
+            if (auto bytes = files.file("nt\\" + name)) found[name] = *bytes;
+        return found;
+    }();
+    return books;
+}
+
+enum class Text { Old, New, Mix };
+
+std::map<std::string, std::string> booksIn(const MemoryFileSystem& files) {
+    std::map<std::string, std::string> found;
+    for (const std::string& name : bookNames)
+        if (auto bytes = files.file("nt\\" + name)) found[name] = *bytes;
+    return found;
+}
+
+Text textIn(const MemoryFileSystem& files) {
+    const auto books = booksIn(files);
+    if (books == oldBooks) return Text::Old;
+    if (books == newBooks()) return Text::New;
+    return Text::Mix;
+}
+
+bool hasScratch(const MemoryFileSystem& files) {
+    const auto listing = files.listing();
+    return std::any_of(listing.begin(), listing.end(),
+                       [](const std::string& e) { return e.find("ntsearch-import.") != std::string::npos; });
+}
+
+// Every old book stands somewhere under the folder: in it, or in a scratch folder.
+bool oldBooksKept(const MemoryFileSystem& files) {
+    for (const auto& [name, bytes] : oldBooks) {
+        bool found = false;
+        for (const std::string& where : {std::string("nt\\"), std::string("nt\\ntsearch-import.old\\")})
+            found = found || files.file(where + name) == bytes;
+        if (!found) return false;
+    }
+    return true;
+}
+
+bool journalKeepsSearchesOut(const MemoryFileSystem& files) {
+    const auto text = files.file("nt\\" + std::string(swapJournal::path));
+    if (!text) return false;
+    const auto journal = parseJournal(*text);
+    return !journal || mayHoldMix(journal->phase);
+}
+
+// What must hold after a run that may have met faults.
+void expectTruthful(const MemoryFileSystem& files, const ImportRun& run) {
+    const Text text = textIn(files);
+    EXPECT_EQ(files.file(results), "results") << run.err;
+    EXPECT_EQ(files.file("src.imp"), source);
+    if (text != Text::New) EXPECT_TRUE(oldBooksKept(files)) << run.err;
+    if (text == Text::Mix) EXPECT_TRUE(journalKeepsSearchesOut(files)) << run.err;
+    if (run.err.find("nothing was written") != std::string::npos) EXPECT_EQ(text, Text::Old) << run.err;
+    if (run.status == importstatus::done) EXPECT_EQ(text, Text::New) << run.err;
+    if (run.status != importstatus::done && text == Text::New)
+        EXPECT_EQ(run.err.find("nothing was written"), std::string::npos) << run.err;
+}
+
+// What the disk holds is then mended by one more run: a recovery leaves one
+// whole text and no scratch folder, an import the new text.
+void expectTheNextRunsMendIt(const MemoryFileSystem& disk) {
+    MemoryFileSystem files = disk.copy();
+    const ImportRun recovered = runWith(files, {"--recover", "nt"});
+    EXPECT_EQ(recovered.status, importstatus::done) << recovered.err;
+    EXPECT_NE(textIn(files), Text::Mix) << recovered.err;
+    EXPECT_FALSE(hasScratch(files)) << recovered.err;
+    EXPECT_TRUE(textIn(files) == Text::New || oldBooksKept(files));
+    MemoryFileSystem again = disk.copy();
+    const ImportRun imported = import(again);
+    EXPECT_EQ(imported.status, importstatus::done) << imported.err;
+    EXPECT_EQ(textIn(again), Text::New);
+    EXPECT_FALSE(hasScratch(again));
+    EXPECT_EQ(again.file(results), "results");
+}
+
+// The steps of a clean run, as the hook names them.
+std::vector<std::string> stepsOfARun() {
+    MemoryFileSystem files = withOldText();
+    std::vector<std::string> steps;
+    files.onChange([&](std::string_view what, const std::string& path) {
+        steps.push_back(std::string(what) + " " + path);
+        return DosError::None;
+    });
+    EXPECT_EQ(import(files).status, importstatus::done);
+    return steps;
+}
+
+// A listing that fails says the folder is missing, as ENOENT does; every
+// other step fails with an I/O error.
+DosError faultFor(std::string_view what) { return what == "list" ? DosError::PathNotFound : DosError::GeneralFailure; }
+
+using FailsAt = std::function<bool(int step)>;
+
+ImportRun runFailing(MemoryFileSystem& files, const FailsAt& fails, bool force = true) {
+    int step = 0;
+    files.onChange([&](std::string_view what, const std::string&) {
+        return fails(++step) ? faultFor(what) : DosError::None;
+    });
+    const ImportRun run = import(files, force);
+    files.onChange(nullptr);
+    return run;
+}
+
+TEST(SwapFaults, EachStepFailingOnceOrFromThenOnLeavesOneTextAndTheTruth) {
+    const std::vector<std::string> steps = stepsOfARun();
+    ASSERT_GT(steps.size(), 20u);
+    for (int k = 1; k <= static_cast<int>(steps.size()); ++k) {
+        for (const bool fromThenOn : {false, true}) {
+            SCOPED_TRACE(std::string(fromThenOn ? "from " : "once at ") + steps[k - 1]);
+            MemoryFileSystem files = withOldText();
+            const ImportRun run = runFailing(files, [&](int step) { return fromThenOn ? step >= k : step == k; });
+            expectTruthful(files, run);
+            if (!fromThenOn) EXPECT_NE(textIn(files), Text::Mix) << run.err;
+            expectTheNextRunsMendIt(files);
+        }
+    }
+}
+
+TEST(SwapFaults, TwoStepsFailingTogetherLoseNothing) {
+    const int count = static_cast<int>(stepsOfARun().size());
+    for (int j = 1; j <= count; ++j) {
+        for (int k = j + 1; k <= count; ++k) {
+            SCOPED_TRACE(std::to_string(j) + " and " + std::to_string(k));
+            MemoryFileSystem files = withOldText();
+            const ImportRun run = runFailing(files, [&](int step) { return step == j || step == k; });
+            expectTruthful(files, run);
+            expectTheNextRunsMendIt(files);
+        }
+    }
+}
+
+// The disk as a kill before each step leaves it, and what the next run makes of it.
+TEST(SwapFaults, AKillAtAnyStepIsMendedByTheNextRun) {
+    const std::vector<std::string> steps = stepsOfARun();
+    for (int k = 1; k <= static_cast<int>(steps.size()); ++k) {
+        SCOPED_TRACE("killed before " + steps[k - 1]);
+        MemoryFileSystem files = withOldText();
+        std::optional<MemoryFileSystem> atKill;
+        int step = 0;
+        files.onChange([&](std::string_view, const std::string&) {
+            if (++step == k) atKill.emplace(files.copy());
+            return DosError::None;
+        });
+        EXPECT_EQ(import(files).status, importstatus::done);
+        ASSERT_TRUE(atKill);
+        const Text text = textIn(*atKill);
+        if (text != Text::New) EXPECT_TRUE(oldBooksKept(*atKill));
+        if (text == Text::Mix) EXPECT_TRUE(journalKeepsSearchesOut(*atKill));
+        expectTheNextRunsMendIt(*atKill);
+    }
+}
+
+// Without --force an old text is never replaced, whatever step fails: a
+// listing that fails is no empty folder.
+TEST(SwapFaults, NoFaultLetsAnImportPastTheForceGuard) {
+    const std::vector<std::string> steps = stepsOfARun();
+    for (int k = 1; k <= static_cast<int>(steps.size()); ++k) {
+        SCOPED_TRACE(k);
+        MemoryFileSystem files = withOldText();
+        const ImportRun run = runFailing(files, [&](int step) { return step == k; }, false);
+        EXPECT_EQ(run.status, importstatus::refused) << run.err;
+        EXPECT_EQ(textIn(files), Text::Old);
+        EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+    }
+}
+
+TEST(SwapFaults, ALockHeldElsewhereStopsTheRunWithNothingWritten) {
+    struct Case {
+        const char* name;
+        const char* folder;
+        LockMode mode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another import", "", LockMode::Exclusive, "nt: another import is running in this folder"},
+        {"a search", "slownik", LockMode::Shared, "nt/slownik: a search kept the books open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem files = withOldText();
+        const std::vector<std::string> before = files.listing();
+        const auto held = files.holdLock(c.folder, c.mode);
+        const ImportRun run = import(files);
+        EXPECT_EQ(run.status, importstatus::refused);
+        EXPECT_NE(run.err.find(std::string("ntsearch-import: ") + c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+        EXPECT_EQ(files.listing(), before);
+    }
+}
+
+}  // namespace
