@@ -202,21 +202,21 @@ void checkStructure(const BookReading& reading, const FindingSink& fault, const 
         const std::uint64_t number = numberOf(unit.verse);
         // "ROZDZIAŁ 123": the number's third digit starts a verse.
         const bool thirdDigit = before && before->kind == BookUnit::Kind::Heading && before->line == unit.line &&
-                                !before->chapter.empty() && before->text.ends_with(before->chapter.view());
+                                !before->chapter.empty() && before->text.ends_with(before->chapter);
         if (!inChapter) {
             warn(unit.line,
                  unit.line == 1 ? "a digit in the title: the editions read it as a verse number"
-                                : "verse " + unit.verse.str() + " before the first chapter heading",
+                                : "verse " + unit.verse + " before the first chapter heading",
                  {});
         } else if (thirdDigit) {
             fault(unit.line,
-                  "a third digit in the chapter number: the editions read chapter " + unit.chapter.str() +
-                      " and then verse " + unit.verse.str(),
+                  "a third digit in the chapter number: the editions read chapter " + unit.chapter +
+                      " and then verse " + unit.verse,
                   {});
         } else if (unit.column > 0) {
             fault(unit.line,
                   "'" + std::string(1, unit.text[0]) + "' inside verse text: the editions read it as verse " +
-                      unit.verse.str(),
+                      unit.verse,
                   {});
         } else if (number <= verse) {
             fault(unit.line, "verse " + std::to_string(number) + " after verse " + std::to_string(verse), {});

@@ -75,16 +75,31 @@ public:
         if (!open_ || heading_) return;
         open_ = false;
         // mod2imp prints a linked verse's text under each of its keys.
+        // Only a verse of the same chapter is linked to the one before.
         std::string raw(trimmed(entry_.text));
-        if (!raw.empty() && raw == previous_) {
-            sink_.notice(entry_.place, "linked to the verse before it (the same text): written as an empty verse");
+        if (!raw.empty() && raw == previous_ && entry_.place.book == previousBook_ &&
+            entry_.place.chapter == previousChapter_) {
+            if (linked_++ == 0) firstLinked_ = entry_.place;
             entry_.text.clear();
             entry_.lines.clear();
         } else {
             tags_.removeMarkup(entry_, sink_);
         }
         previous_ = std::move(raw);
+        previousBook_ = entry_.place.book;
+        previousChapter_ = entry_.place.chapter;
         sink_.verse(std::move(entry_));
+    }
+
+    // The linked verses, one notice for all: a source may hold thousands.
+    void end() {
+        finish();
+        if (linked_ == 0) return;
+        sink_.notice(firstLinked_,
+                     linked_ == 1 ? std::string("linked to the verse before it (the same text): written as an empty verse")
+                                  : std::to_string(linked_) +
+                                        " verses linked to the verse before (the same text), written as empty "
+                                        "verses; the first here");
     }
 
 private:
@@ -95,6 +110,10 @@ private:
     bool heading_ = false;
     VerseRecord entry_;     // the entry being read, its text as the source holds it
     std::string previous_;  // the text of the verse before, as the source holds it
+    std::string previousBook_;
+    std::uint32_t previousChapter_ = 0;
+    std::uint64_t linked_ = 0;
+    SourcePlace firstLinked_;
 };
 
 }  // namespace
@@ -109,5 +128,5 @@ void readImp(ByteSource& source, const std::string& file, VerseSink& sink) {
         else
             reader.text(line, lines.lineNumber());
     }
-    reader.finish();
+    reader.end();
 }

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The gaps named one by one in the report; the rest are counted.
+constexpr std::uint64_t namedGaps = 10;
+
 // A bridge longer than any chapter is a broken reference, not a verse.
 constexpr std::uint32_t longestBridge = 200;
 
@@ -98,9 +101,10 @@ void Importer::verse(VerseRecord&& record) {
         if (record.lastVerse - place.verse > longestBridge)
             refuse(place, "the " + verseRange(place.verse, record.lastVerse) + " as one: a bridge longer than any chapter");
         for (std::uint32_t v = place.verse + 1; v <= record.lastVerse; ++v) write(book, v, "", place);
-        report_.push_back(placePrefix(place) + verseRange(place.verse, record.lastVerse) +
-                          " are one text: written under verse " + std::to_string(place.verse) + ", " +
-                          verseRange(place.verse + 1, record.lastVerse) + " left empty");
+        if (bridges_++ == 0)
+            firstBridge_ = placePrefix(place) + verseRange(place.verse, record.lastVerse) +
+                           " are one text: written under verse " + std::to_string(place.verse) + ", " +
+                           verseRange(place.verse + 1, record.lastVerse) + " left empty";
     }
 }
 
@@ -130,7 +134,8 @@ void Importer::checkOrder(Book& book, const SourcePlace& place) {
         book.verse = 0;
     }
     if (verse > book.verse + 1)
-        report_.push_back(placePrefix(place) + verseRange(book.verse + 1, verse - 1) + " missing (a gap)");
+        if (gaps_++ < namedGaps)
+            report_.push_back(placePrefix(place) + verseRange(book.verse + 1, verse - 1) + " missing (a gap)");
 }
 
 void Importer::write(Book& book, std::uint32_t number, std::string_view text, const SourcePlace& place) {
@@ -205,6 +210,10 @@ ImportedBooks Importer::finish(const std::string& sourceFile) {
     for (const VerseText::Replacement& r : text_.replacements())
         report.push_back(characterName(r.from) + " replaced by " + std::string(r.to) + " " + std::to_string(r.count) +
                          (r.count == 1 ? " time" : " times") + ", first at " + placeName(r.first));
+    if (bridges_ == 1) report.push_back(firstBridge_);
+    if (bridges_ > 1)
+        report.push_back(std::to_string(bridges_) + " bridges of verses that are one text, the first " + firstBridge_);
     for (std::string& line : report_) report.push_back(std::move(line));
+    if (gaps_ > namedGaps) report.push_back("and " + std::to_string(gaps_ - namedGaps) + " more gaps");
     return result;
 }

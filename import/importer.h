@@ -70,4 +70,9 @@ private:
     std::set<std::string> skippedSet_;
     std::uint64_t colophons_ = 0;  // dropped by the reader
     std::vector<std::string> report_;
+    // Bridges and gaps, which a source may hold by the thousand: counted,
+    // the first few named.
+    std::uint64_t bridges_ = 0;
+    std::string firstBridge_;
+    std::uint64_t gaps_ = 0;
 };

@@ -71,8 +71,8 @@ private:
     void closeLast(const ScanState& state) {
         if (reading_.units.empty()) return;
         BookUnit& last = reading_.units.back();
-        last.chapter = state.chapter();
-        last.verse = state.verse();
+        last.chapter = state.chapter().view();
+        last.verse = state.verse().view();
     }
 
     void placeLine(BookUnit& unit) {

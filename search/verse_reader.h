@@ -7,10 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/bounded_string.h"
 #include "files/file_reader.h"
 
 // A stretch of a book that starts where the scanner starts a chapter or a
@@ -18,8 +18,8 @@
 struct BookUnit {
     enum class Kind : std::uint8_t { Heading, Verse };
     Kind kind = Kind::Verse;
-    Text chapter;             // the chapter number's digits in force (a heading: its own; empty when none)
-    Text verse;               // the verse number's digits in force (a heading: still the verse before it)
+    std::string chapter;      // the chapter number's digits in force (a heading: its own; empty when none)
+    std::string verse;        // the verse number's digits in force (a heading: still the verse before it)
     std::size_t offset = 0;   // of the heading word's first letter, or the verse number's first digit
     std::uint64_t line = 1;   // 1-based line of that byte
     std::size_t column = 0;   // 0-based column of that byte in its line

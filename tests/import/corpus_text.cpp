@@ -19,8 +19,8 @@ std::optional<std::vector<CorpusBook>> readCorpus(const std::string& dir) {
             // A number in the title stands before the first chapter.
             if (unit.kind != BookUnit::Kind::Verse || unit.chapter.empty()) continue;
             const std::string_view text = unit.text.substr(unit.verse.size());
-            book.verses.push_back({static_cast<std::uint32_t>(std::stoul(unit.chapter.str())),
-                                   static_cast<std::uint32_t>(std::stoul(unit.verse.str())),
+            book.verses.push_back({static_cast<std::uint32_t>(std::stoul(unit.chapter)),
+                                   static_cast<std::uint32_t>(std::stoul(unit.verse)),
                                    collapsed(cp852ToUtf8(text))});
         }
         books.push_back(std::move(book));

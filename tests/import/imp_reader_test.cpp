@@ -41,10 +41,11 @@ TEST(ImpReader, HandsOnVersesAndSkipsHeadings) {
         {"a linked verse: its text repeats the one before it",
          "$$$Acts 8:36\nA gdy jechali\n$$$Acts 8:37\nA gdy jechali\n$$$Acts 8:38\n A gdy jechali \n"
          "$$$Acts 8:39\nI rozkaza\xC5\x82\n",
-         "Acts 8:36 @1 A gdy jechali\n"
-         "notice @3: linked to the verse before it (the same text): written as an empty verse\nActs 8:37 @3 \n"
-         "notice @5: linked to the verse before it (the same text): written as an empty verse\nActs 8:38 @5 \n"
-         "Acts 8:39 @7 I rozkaza\xC5\x82\n"},
+         "Acts 8:36 @1 A gdy jechali\nActs 8:37 @3 \nActs 8:38 @5 \nActs 8:39 @7 I rozkaza\xC5\x82\n"
+         "notice @3: 2 verses linked to the verse before (the same text), written as empty verses; the first here\n"},
+        {"the same text in the next chapter or book is no link",
+         "$$$Acts 8:40\nAmen.\n$$$Acts 9:1\nAmen.\n$$$Romans 1:1\nAmen.\n",
+         "Acts 8:40 @1 Amen.\nActs 9:1 @3 Amen.\nRomans 1:1 @5 Amen.\n"},
         {"empty verses and texts apart are no links",
          "$$$Jude 1:1\n\n$$$Jude 1:2\n\n$$$Jude 1:3\nx\n$$$Jude 1:4\ny\n$$$Jude 1:5\nx\n",
          "Jude 1:1 @1 \nJude 1:2 @3 \nJude 1:3 @5 x\nJude 1:4 @7 y\nJude 1:5 @9 x\n"},

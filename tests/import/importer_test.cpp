@@ -158,6 +158,21 @@ TEST(Importer, GapsAndBridgesAreReportedAndWritten) {
     EXPECT_TRUE(reported(books, "src.imp:5: Tytusa 2,2: verse 1 missing (a gap)"));
 }
 
+// A source of many tiny verses, each a bridge after a gap: the report
+// names the first bridge and the first gaps, and counts the rest.
+TEST(Importer, ManyBridgesAndGapsAreCountedNotListed) {
+    Importer importer({});
+    std::uint64_t line = 0;
+    for (std::uint32_t chapter = 1; chapter <= 20; ++chapter)
+        for (std::uint32_t verse = 2; verse < 2000; verse += 4) importer.verse(record({"Titus", chapter, verse, "a", verse + 1}, ++line));
+    const ImportedBooks books = importer.finish("src.imp");
+    EXPECT_EQ(books.verses, 20u * 500u * 2u);
+    EXPECT_LT(books.report.size(), 20u);
+    EXPECT_TRUE(reported(books, "10000 bridges of verses that are one text, the first src.imp:1: Tytusa 1,2: verses 2 to 3"));
+    EXPECT_TRUE(reported(books, "src.imp:2: Tytusa 1,6: verses 4 to 5 missing (a gap)"));
+    EXPECT_TRUE(reported(books, "and 9990 more gaps"));
+}
+
 TEST(Importer, ReplacementsAndNoticesReachTheReport) {
     Importer importer({});
     importer.verse(record({"Phlm", 1, 1, "\xE2\x80\x9E" "a\xE2\x80\x9D"}, 7));

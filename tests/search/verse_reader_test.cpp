@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> versesRead(const BookReading& reading) {
     std::vector<std::string> verses;
     for (const BookUnit& unit : reading.units)
-        if (unit.kind == BookUnit::Kind::Verse) verses.push_back(unit.chapter.str() + "," + unit.verse.str());
+        if (unit.kind == BookUnit::Kind::Verse) verses.push_back(unit.chapter + "," + unit.verse);
     return verses;
 }
 
