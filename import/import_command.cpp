@@ -275,10 +275,11 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
 void printImportHelp(std::FILE* out) {
     std::fprintf(out,
                  "Usage: %s [--format imp|csv|osis|usfm] [--numbering 66|73]\n"
-                 "                       [--force] [--strict] SOURCE [DIR]\n"
+                 "                       [--force] [--strict] [--wait] [--] SOURCE [DIR]\n"
+                 "       %s --recover [--wait] [DIR]\n"
                  "       %s --check [DIR | FILE]\n"
                  "       %s --help | --version\n\n",
-                 program, program, program);
+                 program, program, program, program);
     std::fputs(
         "Makes the 27 book files of the New Testament (Mateusz.txt ... Obj.txt) that\n"
         "ntsearch and ntsearch-short search, from a Bible text in one of the usual\n"
@@ -292,15 +293,19 @@ void printImportHelp(std::FILE* out) {
         "  --force         replace the book files DIR holds (all 27: one text a folder)\n"
         "  --strict        refuse typographic quotes, dashes and the ellipsis\n"
         "                  instead of replacing them\n"
+        "  --wait          wait for another import into DIR to end\n"
+        "  --recover       finish or undo what a stopped import left in DIR, no more\n"
         "  --check         list every fault of the book files in DIR, or of one FILE,\n"
         "                  that the programs would misread, and the warnings\n\n"
         "  Example: mod2imp PolGdanska | ntsearch-import - ~/nt\n\n"
         "The report (form, books and verses written, books skipped, replacements,\n"
         "gaps) goes to standard error; a message names its place as\n"
         "FILE:LINE: BOOK CHAPTER,VERSE.\n\n"
+        "Whatever stops an import, DIR holds the old text or the new one; the next\n"
+        "run (or --recover) finishes or undoes a swap that was stopped.\n\n"
         "Exit status: 0 written (or --check found no fault); 1 refused or failed,\n"
-        "DIR as it was (or --check found faults); 2 a wrong argument; 130 Ctrl+C;\n"
-        "143 SIGTERM or SIGHUP.\n",
+        "DIR as it was unless the message says otherwise (or --check found faults);\n"
+        "2 a wrong argument; 130 Ctrl+C; 143 SIGTERM or SIGHUP.\n",
         out);
 }
 
