@@ -46,6 +46,53 @@ std::optional<std::uint8_t> unicodeToCp852(char32_t character) {
     return static_cast<std::uint8_t>(128 + (found - std::begin(upperHalf)));
 }
 
+namespace {
+
+bool isLatinLetter(char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7);
+}
+
+// The small letter of a Latin capital: Latin-1's are 0x20 above it; in
+// Latin Extended-A a pair is a capital and the small letter after it,
+// an odd capital in 0x139..0x148 and 0x179..0x17E, an even one elsewhere.
+char32_t latinLower(char32_t c) {
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+    if (c >= 0x100 && c <= 0x17F && c != 0x138 && c != 0x149 && c != 0x17F) {
+        const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if ((c % 2 == 1) == oddCapitals) return c + 1;
+    }
+    return c;
+}
+
+struct CaseTables {
+    std::array<bool, 256> letter{};
+    std::array<std::uint8_t, 256> lower{};
+};
+
+const CaseTables& caseTables() {
+    static const CaseTables tables = [] {
+        CaseTables t;
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<std::uint8_t>(b);
+            const char32_t c = cp852ToUnicode(byte);
+            t.letter[byte] = isLatinLetter(c);
+            t.lower[byte] = unicodeToCp852(latinLower(c)).value_or(byte);
+        }
+        return t;
+    }();
+    return tables;
+}
+
+}  // namespace
+
+bool isCp852Letter(std::uint8_t byte) { return caseTables().letter[byte]; }
+std::uint8_t cp852Lower(std::uint8_t byte) { return caseTables().lower[byte]; }
+std::string cp852Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(cp852Lower(static_cast<std::uint8_t>(c)));
+    return lower;
+}
+
 char32_t cp852Glyph(std::uint8_t byte) {
     if (byte < 32) return controlGlyphs[byte];
     if (byte == 127) return U'\u2302';

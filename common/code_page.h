@@ -24,5 +24,13 @@ char32_t cp852Glyph(std::uint8_t byte);
 std::string cp852ToUtf8(std::string_view cp852);
 std::optional<std::string> utf8ToCp852(std::string_view utf8);
 
+// Letters of the code page: the Latin ones of ASCII and of the upper half
+// (Polish, German, Czech, ...), as words are made of them.
+bool isCp852Letter(std::uint8_t byte);
+// The small letter of a capital letter of the code page (Ą is ą, A is a);
+// any other byte as it is.
+std::uint8_t cp852Lower(std::uint8_t byte);
+std::string cp852Lower(std::string_view text);
+
 // Appends the UTF-8 form of a character.
 void appendUtf8(std::string& out, char32_t character);

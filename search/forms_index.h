@@ -1,0 +1,54 @@
+#pragma once
+// The forms index of a data directory, slownik/formy.txt: for every word
+// of the books' verses, in lower case, the lemmas it is a form of and where
+// each came from. The importer writes it; the editions' --forms search
+// reads it. Plain text in code page 852, CR LF after every line:
+//
+//   ntsearch forms index 1<TAB>dictionary VERSION<TAB>Mateusz.txt SIZE MTIME<TAB>...
+//   wiarę<TAB>wiara dictionary
+//   rzecz<TAB>rzecz dictionary<TAB>rzec dictionary imperative
+//   abyście<TAB>aby rule
+//   faryzeuszowie<TAB>faryzeusz table
+//   zzz
+//
+// The first line names the dictionary's version and, for each book file
+// the index was made from, its size in bytes and modification time in
+// seconds; a book whose size or time differs makes the index stale. Each
+// further line is a form, then one field per lemma: the lemma in lower
+// case, its source (dictionary, rule, table) and, for a reading that the
+// search leaves out unless the form is typed itself, the rule that leaves
+// it out. A form with no field has no lemma: it is searched as itself.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view formsIndexPath = "slownik\\formy.txt";
+
+enum class LemmaSource { Dictionary, Rule, Table };
+
+struct LemmaReading {
+    std::string lemma;       // lower case, code page 852
+    LemmaSource source = LemmaSource::Dictionary;
+    std::string leftOutBy;   // the rule that leaves this reading out of a search; empty: none
+};
+
+struct BookStamp {
+    std::string file;        // "Mateusz.txt"
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // seconds since the epoch
+    friend bool operator==(const BookStamp&, const BookStamp&) = default;
+};
+
+struct FormsIndex {
+    std::string dictionaryVersion;
+    std::vector<BookStamp> books;
+    std::map<std::string, std::vector<LemmaReading>> forms;  // lower-case form: its readings
+};
+
+std::string formsIndexText(const FormsIndex& index);
+// None, with what is wrong in error, when text is no whole index.
+std::optional<FormsIndex> parseFormsIndex(std::string_view text, std::string& error);

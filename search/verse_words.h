@@ -1,0 +1,35 @@
+#pragma once
+// The words of a verse as the forms search and the forms index take them:
+// maximal runs of letters of the code page in the verse's whole text,
+// after its number, leaving out what a footnote byte starts up to the end
+// of its line (the text the editions leave out of the verse's copy).
+
+#include <cstddef>
+#include <string_view>
+
+#include "common/book_format.h"
+#include "common/code_page.h"
+#include "search/verse_reader.h"
+
+// Calls word(text, offset) for each word of a verse unit, in order, with
+// the word's bytes and its offset in unit.text.
+template <class Word>
+void forEachVerseWord(const BookUnit& unit, Word word) {
+    const std::string_view text = unit.text;
+    std::size_t i = unit.kind == BookUnit::Kind::Verse ? unit.verse.size() : text.size();
+    while (i < text.size()) {
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        if (bookFormat::isFootnoteByte(c)) {
+            const std::size_t end = text.find(static_cast<char>(bookFormat::lineFeed), i);
+            i = end == std::string_view::npos ? text.size() : end + 1;
+            continue;
+        }
+        if (!isCp852Letter(c)) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && isCp852Letter(static_cast<std::uint8_t>(text[i]))) ++i;
+        word(text.substr(start, i - start), start);
+    }
+}
