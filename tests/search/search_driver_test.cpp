@@ -265,7 +265,9 @@ struct FailureCase {
 TEST(SearchDriverFailures, StopWithTheReportAndLeaveTheFilesAsTheySay) {
     const std::string old = "old" + crlf + "\x1A";
     const FailureCase cases[] = {
-        {"missing reference directory", Edition::Short, {}, {}, "Jezus\rwynik\r", 3,
+        {"no slownik: the books' lock has no folder", Edition::Short, {}, {}, "Jezus\rwynik\r", 3,
+         "Runtime error 003 at lock slownik.", {}},
+        {"missing reference directory", Edition::Short, {"slownik/wrs"}, {}, "Jezus\rwynik\r", 3,
          "Runtime error 003 at create slownik\\dat\\wynik.dat.", {}},
         {"wildcard name that matches", Edition::Short, {"slownik/dat"}, {{"slownik/dat/abc.dat", old}},
          "Jezus\ra*\rz", 3, "Runtime error 003 at create slownik\\dat\\a*.dat.", {{"slownik/dat/abc.dat", old}}},
