@@ -243,8 +243,6 @@ SearchDriver::ResultName SearchDriver::askResultName(LineEditor& editor) {
 // A lock not had within the wait is SharingViolation; a Ctrl+Break that
 // ended the wait is met by the error stop's write.
 std::unique_ptr<FolderLock> SearchDriver::lockBooks() {
-    // The wait may take seconds: what the user typed last is shown first.
-    console_.present();
     std::unique_ptr<FolderLock> lock;
     const DosError error = files_.lockFolder(lockedFolder, LockMode::Shared, lockWait_, lock);
     if (error == DosError::InvalidFunction) return nullptr;

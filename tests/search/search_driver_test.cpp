@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/swap_journal.h"
 #include "console/keys.h"
 #include "files/dos_file_system.h"
 #include "files/file_reader.h"
@@ -525,6 +526,18 @@ TEST(SearchDriverFaults, EachFailurePointStopsTheRunAndLeavesTheFilesAsWritten) 
          "Runtime error 005 at create slownik\\wrs\\wynik.wrs.", "", false, empty, absent},
         {"appending to a context file that is missing", extendedAppendNoContext, nullptr, 2,
          "Runtime error 002 at append slownik\\wrs\\wynik.wrs.", "", false, {Expect::Exactly, oldDat}, absent},
+        {"open of an import's journal fails", extendedSmall,
+         [](MemoryFileSystem& f) {
+             f.addFile(swapJournal::path, journalText(SwapJournal{}));
+             f.failOpen(swapJournal::path, DosError::GeneralFailure);
+         },
+         162, "Runtime error 162 at open ntsearch-import.new\\journal.", "", false, absent, absent},
+        {"read of an import's journal fails", shortSmall,
+         [](MemoryFileSystem& f) {
+             f.addFile(swapJournal::path, journalText(SwapJournal{}));
+             f.failRead(swapJournal::path, 1, DosError::DriveNotReady);
+         },
+         152, "Runtime error 152 at read ntsearch-import.new\\journal.", "", false, absent, absent},
         {"existence test of a book fails", shortSmall,
          [](MemoryFileSystem& f) { f.failFind("Mateusz.txt", DosError::TooManyOpenFiles); }, 4,
          "Runtime error 004 at find Mateusz.txt.", "", false, empty, absent},
