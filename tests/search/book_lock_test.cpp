@@ -264,7 +264,8 @@ public:
         const std::string status = trimmedRow(screen, 10);
         // Once for each book: the screens shown later keep its line.
         if (!status.starts_with("Ksiega : ")) return;
-        if (atStatusLines.empty() || atStatusLines.back().first != status) atStatusLines.emplace_back(status, trySwap());
+        if (atStatusLines.empty() || atStatusLines.back().first != status)
+            atStatusLines.emplace_back(status, trySwap());
     }
 
     ScriptKeys keys;
