@@ -34,7 +34,9 @@ inline void printHelp(const char* program, Edition edition) {
         "and Alt with the same letters for the small ones.\n"
         "Ctrl+\\ leaves at once, at any prompt (Ctrl+C types a letter, not a break).\n\n"
         "Exit status: 0 the search was done; 2 to 162 a DOS error, shown on the screen\n"
-        "as \"Runtime error NNN\"; 255 Ctrl+\\ or a signal; 2 also a wrong argument.\n");
+        "as \"Runtime error NNN\", among them 32: an import held the books for 10 s,\n"
+        "and 33: an import was stopped halfway (run ntsearch-import --recover .);\n"
+        "255 Ctrl+\\ or a signal; 2 also a wrong argument.\n");
 }
 
 // The exit status when the arguments are all there is to do; nullopt when

@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
     if (auto status = commandline::handle(argc, argv, "ntsearch", Edition::Extended)) return *status;
     Terminal terminal;
     DosFileSystem files(".");
-    return SearchDriver(Edition::Extended, terminal.console(), files).run();
+    return SearchDriver(Edition::Extended, terminal.console(), files, bookLockWaitMilliseconds).run();
 }

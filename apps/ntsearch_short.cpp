@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
     if (auto status = commandline::handle(argc, argv, "ntsearch-short", Edition::Short)) return *status;
     Terminal terminal;
     DosFileSystem files(".");
-    return SearchDriver(Edition::Short, terminal.console(), files).run();
+    return SearchDriver(Edition::Short, terminal.console(), files, bookLockWaitMilliseconds).run();
 }

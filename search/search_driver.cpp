@@ -1,9 +1,11 @@
 #include "search/search_driver.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/dos_error.h"
+#include "common/swap_journal.h"
 #include "editor/line_editor.h"
 #include "files/file_reader.h"
 #include "files/file_writer.h"
@@ -25,6 +27,10 @@ constexpr int breakStatus = 255;
 
 constexpr std::string_view referenceDir = "slownik\\dat\\";
 constexpr std::string_view contextDir = "slownik\\wrs\\";
+// The folder whose lock an import's swap takes while it renames the books:
+// a search holds it shared while it reads them.
+constexpr std::string_view lockedFolder = "slownik";
+constexpr std::string_view unfinishedSwapLine = "Przerwany import: uruchom ntsearch-import --recover .";
 
 constexpr EditionProfile extendedProfile{
     "Wersja rozszerzona.",
@@ -64,6 +70,20 @@ std::unique_ptr<ByteSource> openForReading(FileServices& files, const Text& dosP
     std::unique_ptr<ByteSource> source;
     throwOnFailure(files.openRead(dosPath, source), "open", dosPath.str());
     return source;
+}
+
+// The whole of a small file; throws DosFailure ("read PATH", "close PATH").
+std::string readAll(std::unique_ptr<ByteSource> source, std::string_view dosPath) {
+    std::string text;
+    std::uint8_t block[4096];
+    for (;;) {
+        std::size_t got = 0;
+        throwOnFailure(source->read(block, sizeof block, got), "read", dosPath);
+        if (got == 0) break;
+        text.append(reinterpret_cast<const char*>(block), got);
+    }
+    throwOnFailure(source->close(), "close", dosPath);
+    return text;
 }
 
 Text referencePath(const Text& outName) { return concat({referenceDir, outName, ".dat"}); }
@@ -106,10 +126,11 @@ struct SearchDriver::ResultFiles {
     std::unique_ptr<ContextOutput> context;  // null in the short edition
 };
 
-SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files)
+SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files, long lockWaitMilliseconds)
     : profile_(edition == Edition::Extended ? extendedProfile : shortProfile),
       console_(console),
       files_(files),
+      lockWait_(lockWaitMilliseconds),
       simd_(bestSimdLevel()) {}
 
 int SearchDriver::run() {
@@ -144,6 +165,8 @@ void SearchDriver::search() {
     state.perLine = 0;
     state.phrase = startScreen(editor);
     const ResultName name = askResultName(editor);
+    std::unique_ptr<FolderLock> bookLock = lockBooks();
+    refuseUnfinishedSwap();
     ResultFiles results = openResultFiles(name);
 
     results.references->list.beginBlock(state.phrase);
@@ -153,6 +176,8 @@ void SearchDriver::search() {
     state.pending = false;
 
     searchBooks(state, results);
+    // Let go before the count and its Enter: an import never waits for the user.
+    bookLock.reset();
 
     results.references->list.endBlock(state);
     results.references->file.close();
@@ -210,6 +235,35 @@ SearchDriver::ResultName SearchDriver::askResultName(LineEditor& editor) {
         name.answer = static_cast<char>(key);
     } while (!(isAppend(name.answer) || !exists || isEmptying(name.answer)));
     return name;
+}
+
+// The shared lock on slownik, which an import's swap takes exclusively
+// while it renames the books: held, a search reads one whole text. Null
+// where the file system has no such locks: the search goes on without it.
+// A lock not had within the wait is SharingViolation; a Ctrl+Break that
+// ended the wait is met by the error stop's write.
+std::unique_ptr<FolderLock> SearchDriver::lockBooks() {
+    std::unique_ptr<FolderLock> lock;
+    const DosError error = files_.lockFolder(lockedFolder, LockMode::Shared, lockWait_, lock);
+    if (error == DosError::InvalidFunction) return nullptr;
+    throwOnFailure(error, "lock", lockedFolder);
+    return lock;
+}
+
+// Under the books' lock: an import's journal whose phase may have left parts
+// of two texts, or that is not a whole journal, stops the run with
+// LockViolation below the last prompt; no journal, or one of a phase that
+// leaves one whole text, lets the search go on.
+void SearchDriver::refuseUnfinishedSwap() {
+    std::unique_ptr<ByteSource> source;
+    const DosError error = files_.openRead(swapJournal::path, source);
+    if (meansMissing(error)) return;
+    throwOnFailure(error, "open", swapJournal::path);
+    const std::optional<SwapJournal> journal = parseJournal(readAll(std::move(source), swapJournal::path));
+    if (journal && !mayHoldMix(journal->phase)) return;
+    console_.gotoXY(1, console_.screen().cursorY() + 1);
+    console_.writeLine(unfinishedSwapLine);
+    throwOnFailure(DosError::LockViolation, "lock", lockedFolder);
 }
 
 // Both files are open before either is changed or written, so a failed

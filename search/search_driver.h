@@ -1,6 +1,9 @@
 #pragma once
 // The whole of one search run: the start screen, the phrase and result name,
-// the existing-file question, the result files, the 27 books, the summary.
+// the existing-file question, the lock that keeps an import's swap out while
+// the books are read, the result files, the 27 books, the summary.
+
+#include <memory>
 
 #include "common/bounded_string.h"
 #include "console/console.h"
@@ -15,13 +18,22 @@ class LineEditor;
 // What sets one edition apart: its texts and whether it writes the context file.
 struct EditionProfile;
 
+// How long a search waits for an import to finish putting its files in
+// place, in milliseconds: the swap itself takes milliseconds, so a lock held
+// longer is held by something that will not let go soon.
+inline constexpr long bookLockWaitMilliseconds = 10'000;
+
 class SearchDriver {
 public:
-    SearchDriver(Edition edition, Console& console, FileServices& files);
+    // lockWaitMilliseconds: how long to wait for the books' lock (as for
+    // FileServices::lockFolder).
+    SearchDriver(Edition edition, Console& console, FileServices& files,
+                 long lockWaitMilliseconds = bookLockWaitMilliseconds);
 
     // Runs the search; returns the exit status: 0 after a completed search,
-    // the DOS error number after a failed file or console operation, 255
-    // after Ctrl+Break.
+    // the DOS error number after a failed file or console operation (32: an
+    // import held the books past the wait; 33: an import stopped halfway
+    // through its swap), 255 after Ctrl+Break.
     int run();
 
 private:
@@ -35,6 +47,8 @@ private:
     void search();
     Text startScreen(LineEditor& editor);
     ResultName askResultName(LineEditor& editor);
+    std::unique_ptr<FolderLock> lockBooks();
+    void refuseUnfinishedSwap();
     ResultFiles openResultFiles(const ResultName& name);
     void searchBooks(ScanState& state, ResultFiles& results);
     void searchBook(const BookName& name, ScanState& state, ResultFiles& results);
@@ -48,6 +62,7 @@ private:
     const EditionProfile& profile_;
     Console& console_;
     FileServices& files_;
+    const long lockWait_;
     // The scan's SIMD level, chosen once for the run.
     const SimdLevel simd_;
 };

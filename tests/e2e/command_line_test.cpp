@@ -60,7 +60,8 @@ TEST(CommandLine, HelpTellsUsageKeysHowToLeaveAndExitStatuses) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.rfind("Usage: " + programName(edition) + " [--help | --version]\n", 0), 0u) << run.out;
-        for (const char* needed : {"Enter", "Escape", "Ctrl+\\ leaves", "Exit status", "255", "slownik/dat/"})
+        for (const char* needed :
+             {"Enter", "Escape", "Ctrl+\\ leaves", "Exit status", "32:", "33:", "255", "slownik/dat/"})
             EXPECT_NE(run.out.find(needed), std::string::npos) << needed << " missing from\n" << run.out;
         EXPECT_EQ(run.out.find("slownik/wrs/") != std::string::npos, edition.writesContext) << run.out;
         // Plain text: no screen drawn, no escape sequence.

@@ -83,14 +83,15 @@ TEST(ResultFifo, BreakEndsAWriteThatWaits) {
 // descriptor limit that leaves no descriptor for the listing, the run must
 // stop with 4 (too many open files) instead of finding no book and ending
 // with 0. The limit is lowered by a shell, in the child that becomes the
-// program: stdin, stdout and stderr, then the result files, fill it.
+// program: stdin, stdout and stderr, then the lock on slownik and the
+// result files, fill it.
 TEST(DescriptorLimit, ExistenceTestThatCannotListStopsTheRun) {
     if (sanitizedBuild) GTEST_SKIP() << "the sanitizers' own checks need descriptors that the limit takes";
     struct Case {
         const EditionInfo& edition;
-        int limit;  // the three standard descriptors and one per result file
+        int limit;  // the three standard descriptors, the lock's and one per result file
     };
-    const Case cases[] = {{shortEdition(), 4}, {extendedEdition(), 5}};
+    const Case cases[] = {{shortEdition(), 5}, {extendedEdition(), 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edition.name);
         ScratchDir dir;

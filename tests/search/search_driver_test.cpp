@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/swap_journal.h"
 #include "console/keys.h"
 #include "files/dos_file_system.h"
 #include "files/file_reader.h"
@@ -265,7 +266,9 @@ struct FailureCase {
 TEST(SearchDriverFailures, StopWithTheReportAndLeaveTheFilesAsTheySay) {
     const std::string old = "old" + crlf + "\x1A";
     const FailureCase cases[] = {
-        {"missing reference directory", Edition::Short, {}, {}, "Jezus\rwynik\r", 3,
+        {"no slownik: the books' lock has no folder", Edition::Short, {}, {}, "Jezus\rwynik\r", 3,
+         "Runtime error 003 at lock slownik.", {}},
+        {"missing reference directory", Edition::Short, {"slownik/wrs"}, {}, "Jezus\rwynik\r", 3,
          "Runtime error 003 at create slownik\\dat\\wynik.dat.", {}},
         {"wildcard name that matches", Edition::Short, {"slownik/dat"}, {{"slownik/dat/abc.dat", old}},
          "Jezus\ra*\rz", 3, "Runtime error 003 at create slownik\\dat\\a*.dat.", {{"slownik/dat/abc.dat", old}}},
@@ -523,6 +526,18 @@ TEST(SearchDriverFaults, EachFailurePointStopsTheRunAndLeavesTheFilesAsWritten) 
          "Runtime error 005 at create slownik\\wrs\\wynik.wrs.", "", false, empty, absent},
         {"appending to a context file that is missing", extendedAppendNoContext, nullptr, 2,
          "Runtime error 002 at append slownik\\wrs\\wynik.wrs.", "", false, {Expect::Exactly, oldDat}, absent},
+        {"open of an import's journal fails", extendedSmall,
+         [](MemoryFileSystem& f) {
+             f.addFile(swapJournal::path, journalText(SwapJournal{}));
+             f.failOpen(swapJournal::path, DosError::GeneralFailure);
+         },
+         162, "Runtime error 162 at open ntsearch-import.new\\journal.", "", false, absent, absent},
+        {"read of an import's journal fails", shortSmall,
+         [](MemoryFileSystem& f) {
+             f.addFile(swapJournal::path, journalText(SwapJournal{}));
+             f.failRead(swapJournal::path, 1, DosError::DriveNotReady);
+         },
+         152, "Runtime error 152 at read ntsearch-import.new\\journal.", "", false, absent, absent},
         {"existence test of a book fails", shortSmall,
          [](MemoryFileSystem& f) { f.failFind("Mateusz.txt", DosError::TooManyOpenFiles); }, 4,
          "Runtime error 004 at find Mateusz.txt.", "", false, empty, absent},
