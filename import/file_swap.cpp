@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/break_flag.h"
+#include "files/read_all.h"
 #include "import/verse_record.h"
 
 namespace {
@@ -293,12 +294,12 @@ std::optional<SwapJournal> readJournal(FileServices& files, const std::vector<st
     std::unique_ptr<ByteSource> source;
     checkStep(files, files.openRead(std::string(swapJournal::path), source), "open", swapJournal::path);
     std::string text;
-    std::uint8_t block[4096];
-    for (;;) {
-        std::size_t got = 0;
-        checkStep(files, source->read(block, sizeof block, got), "read", swapJournal::path);
-        if (got == 0) break;
-        text.append(reinterpret_cast<const char*>(block), got);
+    try {
+        text = readAll(*source, swapJournal::path);
+    } catch (DosFailure& failure) {
+        failure.place = "read " + files.nativePath(swapJournal::path);
+        failure.systemError = files.lastSystemError();
+        throw;
     }
     checkStep(files, source->close(), "close", swapJournal::path);
     return parseJournal(text);

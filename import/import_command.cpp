@@ -9,6 +9,7 @@
 #include "common/break_flag.h"
 #include "console/break_signals.h"
 #include "files/dos_file_system.h"
+#include "files/read_all.h"
 #include "import/book_check.h"
 #include "import/book_swap.h"
 #include "import/file_swap.h"
@@ -45,20 +46,6 @@ private:
     std::string head_;
     std::size_t at_ = 0;
 };
-
-// Up to limit bytes from the start of source (all of it by default); a
-// failed read throws its DosFailure.
-std::string readBytes(ByteSource& source, const std::string& name, std::size_t limit = SIZE_MAX) {
-    std::string bytes;
-    std::uint8_t block[65536];
-    while (bytes.size() < limit) {
-        std::size_t got = 0;
-        throwOnFailure(source.read(block, std::min(sizeof block, limit - bytes.size()), got), "read", name);
-        if (got == 0) break;
-        bytes.append(reinterpret_cast<const char*>(block), got);
-    }
-    return bytes;
-}
 
 void readForm(SourceForm form, ByteSource& source, const std::string& name, VerseSink& sink) {
     switch (form) {
@@ -105,7 +92,7 @@ SourceForm readSource(FileServices& files, const ImportCommand& command, VerseSi
     std::unique_ptr<ByteSource> source;
     const std::string path = name == "-" ? "/dev/stdin" : name;
     throwOnFailure(files.openNative(path, source), "open", name);
-    std::string head = readBytes(*source, name, headSize);
+    std::string head = readAll(*source, name, headSize);
     const std::optional<SourceForm> form = command.form ? command.form : recogniseForm(head);
     if (!form)
         refuseSource(name,
@@ -364,7 +351,7 @@ int runCheck(const std::string& target, FileServices& files) {
         ++(warning ? warnings : faults);
     };
     auto checkOne = [&](ByteSource& source, const std::string& shown) {
-        const std::string bytes = readBytes(source, shown);
+        const std::string bytes = readAll(source, shown);
         ++checked;
         for (const CheckFinding& f : checkBook(bytes, shown)) {
             report(shown, f.line, f.warning, f.what);

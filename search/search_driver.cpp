@@ -8,6 +8,7 @@
 #include "common/swap_journal.h"
 #include "editor/line_editor.h"
 #include "files/file_reader.h"
+#include "files/read_all.h"
 #include "files/file_writer.h"
 #include "search/book_scan.h"
 #include "search/reference_list.h"
@@ -72,19 +73,6 @@ std::unique_ptr<ByteSource> openForReading(FileServices& files, const Text& dosP
     return source;
 }
 
-// The whole of a small file; throws DosFailure ("read PATH", "close PATH").
-std::string readAll(std::unique_ptr<ByteSource> source, std::string_view dosPath) {
-    std::string text;
-    std::uint8_t block[4096];
-    for (;;) {
-        std::size_t got = 0;
-        throwOnFailure(source->read(block, sizeof block, got), "read", dosPath);
-        if (got == 0) break;
-        text.append(reinterpret_cast<const char*>(block), got);
-    }
-    throwOnFailure(source->close(), "close", dosPath);
-    return text;
-}
 
 Text referencePath(const Text& outName) { return concat({referenceDir, outName, ".dat"}); }
 Text contextPath(const Text& outName) { return concat({contextDir, outName, ".wrs"}); }
@@ -259,7 +247,9 @@ void SearchDriver::refuseUnfinishedSwap() {
     const DosError error = files_.openRead(swapJournal::path, source);
     if (meansMissing(error)) return;
     throwOnFailure(error, "open", swapJournal::path);
-    const std::optional<SwapJournal> journal = parseJournal(readAll(std::move(source), swapJournal::path));
+    const std::string text = readAll(*source, swapJournal::path);
+    throwOnFailure(source->close(), "close", swapJournal::path);
+    const std::optional<SwapJournal> journal = parseJournal(text);
     if (journal && !mayHoldMix(journal->phase)) return;
     console_.gotoXY(1, console_.screen().cursorY() + 1);
     console_.writeLine(unfinishedSwapLine);
