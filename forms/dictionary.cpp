@@ -1,5 +1,6 @@
 #include "forms/dictionary.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "forms/prefix_code.h"
@@ -71,10 +72,11 @@ std::vector<Analysis> Dictionary::analyse(std::string_view form) const {
             if (decodePrefixLemma(form, entry.substr(0, codeEnd), analysis.lemma)) {
                 if (codeEnd < entry.size()) analysis.tags = entry.substr(codeEnd + 1);
                 analyses.push_back(std::move(analysis));
+                if (analyses.size() == maxAnalyses) break;
             }
         }
         const Automaton::Node next = automaton_.target(arc);
-        if (next != 0) stack.push_back(automaton_.firstArc(next));
+        if (next != 0 && stack.size() < maxEntryBytes) stack.push_back(automaton_.firstArc(next));
     }
     return analyses;
 }

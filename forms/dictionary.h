@@ -36,16 +36,20 @@ public:
     // Every analysis of the form (UTF-8, matched byte for byte: case
     // counts), in the dictionary's order; none when it does not know the
     // form. A damaged entry (a lemma code that does not fit its form) is
-    // passed over. The walk is bounded: on an automaton that reads as
-    // valid but yields without end, it stops after maxSteps arcs.
+    // passed over. The walk is bounded, for an automaton that reads as
+    // valid but runs in a circle: it takes at most maxSteps arcs, yields at
+    // most maxAnalyses, and follows no entry past maxEntryBytes.
     std::vector<Analysis> analyse(std::string_view form) const;
 
     const DictionaryInfo& info() const { return info_; }
     // What the .info file's "# Version:" line says, e.g. "2.1 PoliMorf".
     const std::string& version() const { return info_.version; }
 
-    // Far more arcs than the analyses of any form of PoliMorf pass.
+    // Far beyond PoliMorf's own: its forms have at most 6 analyses, whose
+    // lemma codes and tags take at most 1,111 bytes, some 7,000 arcs in all.
     static constexpr std::size_t maxSteps = 1 << 16;
+    static constexpr std::size_t maxAnalyses = 256;
+    static constexpr std::size_t maxEntryBytes = 1 << 12;
 
 private:
     Dictionary(DictionaryInfo info, Automaton automaton) : info_(std::move(info)), automaton_(std::move(automaton)) {}

@@ -40,6 +40,7 @@ std::optional<std::string> readWhole(FileServices& files, const std::string& pat
 }  // namespace
 
 std::string_view buildTreeDictionary() { return NTSEARCH_BUILD_DICTIONARY; }
+std::string_view installedDictionary() { return NTSEARCH_INSTALLED_DICTIONARY; }
 
 std::optional<std::string> findDictionary(FileServices& files, std::string_view explicitPath,
                                           std::string_view programDirectory) {
@@ -47,7 +48,7 @@ std::optional<std::string> findDictionary(FileServices& files, std::string_view 
     std::string candidates[] = {
         std::string(buildTreeDictionary()),
         programDirectory.empty() ? std::string() : std::string(programDirectory) + "/" + NTSEARCH_DICTIONARY_FROM_PROGRAM,
-        NTSEARCH_INSTALLED_DICTIONARY,
+        std::string(installedDictionary()),
     };
     for (const std::string& path : candidates)
         if (!path.empty() && exists(files, path)) return path;

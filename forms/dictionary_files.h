@@ -13,6 +13,9 @@
 // Where this build puts its copy (build/dictionary/polish.dict), whether or
 // not it made one.
 std::string_view buildTreeDictionary();
+// Where an installation under the prefix this build was configured with
+// puts it (/usr/local/share/ntsearch/polish.dict by default).
+std::string_view installedDictionary();
 
 // The .dict file to read: explicitPath when one is given (--dictionary;
 // it is not tested: reading a missing one is the error to report);
