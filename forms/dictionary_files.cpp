@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,14 +19,12 @@ std::optional<std::string> readWhole(FileServices& files, const std::string& pat
     DosError result = files.openNative(path, source);
     std::string bytes;
     if (result == DosError::None) {
-        constexpr std::size_t block = 1 << 20;
+        std::vector<std::uint8_t> block(1 << 18);
         for (;;) {
-            const std::size_t had = bytes.size();
-            bytes.resize(had + block);
             std::size_t got = 0;
-            result = source->read(reinterpret_cast<std::uint8_t*>(bytes.data() + had), block, got);
-            bytes.resize(had + got);
+            result = source->read(block.data(), block.size(), got);
             if (result != DosError::None || got == 0) break;
+            bytes.append(reinterpret_cast<const char*>(block.data()), got);
         }
         const DosError closed = source->close();
         if (result == DosError::None) result = closed;
