@@ -3,9 +3,10 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class Automaton {
 public:
@@ -55,8 +54,6 @@ public:
     Node target(Arc arc) const;
     // The arc of node with this label; 0 when it has none.
     Arc find(Node node, std::uint8_t label) const;
-
-    std::uint16_t flags() const { return flags_; }
 
 private:
     static constexpr std::uint8_t targetNextBit = 0x80, lastArcBit = 0x40, finalArcBit = 0x20, labelIndexMask = 0x1F;

@@ -35,16 +35,18 @@ std::vector<Analysis> Dictionary::analyse(std::string_view form) const {
     // No form holds the separator: it would run into the lemma code.
     if (form.find(static_cast<char>(separator)) != std::string_view::npos) return analyses;
 
+    // As the morfologik tools read it: a form whose sequence ends where
+    // the form ends, or at the separator after it, has no lemma code and
+    // hides the entries that go on from there.
     Automaton::Node node = automaton_.root();
-    for (char c : form) {
+    for (std::size_t i = 0; i < form.size(); ++i) {
         if (node == 0) return analyses;
-        const Automaton::Arc arc = automaton_.find(node, static_cast<std::uint8_t>(c));
-        if (arc == 0) return analyses;
+        const Automaton::Arc arc = automaton_.find(node, static_cast<std::uint8_t>(form[i]));
+        if (arc == 0 || (i + 1 == form.size() && automaton_.isFinal(arc))) return analyses;
         node = automaton_.target(arc);
     }
     if (node == 0) return analyses;
     const Automaton::Arc separatorArc = automaton_.find(node, separator);
-    // A sequence that ends at the separator has no lemma code.
     if (separatorArc == 0 || automaton_.isFinal(separatorArc)) return analyses;
     const Automaton::Node rest = automaton_.target(separatorArc);
     if (rest == 0) return analyses;

@@ -100,13 +100,14 @@ TEST(Dictionary, AFormHoldingTheSeparatorIsUnknown) {
     EXPECT_TRUE(d->analyse("ab;AA").empty());
 }
 
-TEST(Dictionary, AFormWhoseSequenceEndsAtTheSeparatorHasNoAnalyses) {
-    // As the tools read it: a form must have a lemma code, and one that
-    // ends at the separator hides the entries that go on from there.
-    const std::optional<Dictionary> d = loaded(writeAutomaton({"ab;", "ab;AA;t", "cd;AA;t"}));
+TEST(Dictionary, AFormWhoseSequenceEndsWithItOrAtTheSeparatorHasNoAnalyses) {
+    // As the tools read it: a form must have a lemma code, and a sequence
+    // that ends without one hides the entries that go on from there.
+    const std::optional<Dictionary> d = loaded(writeAutomaton({"ab;", "ab;AA;t", "cd", "cd;AA;t", "ef;AA;t"}));
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->analyse("ab").empty());
-    EXPECT_EQ(d->analyse("cd"), (std::vector<Analysis>{{"cd", "t"}}));
+    EXPECT_TRUE(d->analyse("cd").empty());
+    EXPECT_EQ(d->analyse("ef"), (std::vector<Analysis>{{"ef", "t"}}));
 }
 
 TEST(Dictionary, TheAnalysesOfAFormComeInTheDictionarysOrder) {
