@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One line naming the tests that a ctest run skipped, counted by the reason
 # each gave, e.g. "build: 22 tests skipped: ../shared/corpus/gdanska not found".
-# The tests that need the real text are skipped when it is absent; under
-# CI=true (CI always has it beside the project) that is a failure: status 1.
+# The tests that need the real text are skipped when it is absent, and so
+# are those that need the Polish dictionary when the build has none; under
+# CI=true (CI always has both) either is a failure: status 1.
 # Usage: tools/skipped-tests.sh BUILD_DIR CTEST_OUTPUT
 # CTEST_OUTPUT is what ctest printed (its list of the tests that did not
 # run); the reasons are read from the run's log in BUILD_DIR.
@@ -10,6 +11,8 @@ set -euo pipefail
 build=$1
 output=$2
 corpus=$(sed -n 's/^NTSEARCH_CORPUS_DIR:PATH=//p' "$build/CMakeCache.txt")
+# The reason tests/support/dictionary.h gives.
+dictionary_reason="the Polish dictionary is not built: run tools/install-deps.sh build"
 
 # "COUNT<tab>REASON" for each reason, the most frequent first. A GoogleTest
 # skip prints "FILE:LINE: Skipped" and its message on the next line.
@@ -40,14 +43,17 @@ if [ -z "$counts" ]; then
 fi
 line=""
 corpus_missing=false
+dictionary_missing=false
 while IFS=$'\t' read -r count reason; do
   [ "$reason" = "$corpus not found" ] && corpus_missing=true
+  [ "$reason" = "$dictionary_reason" ] && dictionary_missing=true
   tests="tests"
   [ "$count" -eq 1 ] && tests="test"
   line+="${line:+; }$count $tests skipped: ${reason//"$PWD/"/}"
 done <<<"$counts"
 echo "$(basename "$build"): $line"
-if $corpus_missing && [ "${CI:-}" = true ]; then
-  echo "the real text is missing, which CI always has beside the project" >&2
-  exit 1
+if [ "${CI:-}" = true ]; then
+  $corpus_missing && echo "the real text is missing, which CI always has beside the project" >&2
+  $dictionary_missing && echo "the Polish dictionary is missing, which CI always builds" >&2
+  if $corpus_missing || $dictionary_missing; then exit 1; fi
 fi

@@ -1,7 +1,8 @@
 # Installs the build into a scratch prefix and checks what lands there: the
 # three programs stripped, the compressed manual pages (the editions' page
-# under both names), the README that the manual page refers to, and (where
-# groff is at hand) the manual page rendered without words broken at a hyphen.
+# under both names), the README that the manual page refers to, the Polish
+# dictionary when the build has it, and (where groff is at hand) the manual
+# page rendered without words broken at a hyphen.
 # Run by CTest with -DBUILD_DIR=... -DPREFIX=... -DREADELF=... -DGROFF=...
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -17,6 +18,14 @@ foreach(file bin/ntsearch bin/ntsearch-short bin/ntsearch-import share/man/man1/
     message(FATAL_ERROR "not installed: ${file}\n${output}")
   endif()
 endforeach()
+# The Polish dictionary, where the build took it out of its package file.
+if(EXISTS "${BUILD_DIR}/dictionary/polish.dict")
+  foreach(file polish.dict polish.info)
+    if(NOT EXISTS "${PREFIX}/share/ntsearch/${file}")
+      message(FATAL_ERROR "not installed: share/ntsearch/${file}\n${output}")
+    endif()
+  endforeach()
+endif()
 file(SIZE "${PREFIX}/bin/ntsearch" programSize)
 # Compressed without a name or a time in the header (gzip -n): byte 3 holds no flags, bytes 4 to 7 are 0.
 foreach(page ntsearch ntsearch-import)

@@ -23,8 +23,12 @@ second=$(awk '/^```/{n++; next} n==1{print}' "$src/README.md" | sed -n 2p)
 
 tar -C "$src" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$scratch/copy" -xf -
 cd "$scratch/copy"
+# The first command puts the dictionary's package file in the cache in
+# HOME: a scratch HOME here, given the file the user has, if any.
+mkdir -p "$scratch/home/.cache/ntsearch"
+cp "$HOME"/.cache/ntsearch/libmorfologik-stemming2-java_*.deb "$scratch/home/.cache/ntsearch/" 2>/dev/null || true
 status=0
-printf 'Jezus\rwynik\r\r' | bash -c "$first"$'\n'"pwd > '$scratch/pwd'" > "$scratch/log" 2>&1 || status=$?
+printf 'Jezus\rwynik\r\r' | HOME=$scratch/home bash -c "$first"$'\n'"pwd > '$scratch/pwd'" > "$scratch/log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { tail -20 "$scratch/log"; fail "the first command ended with status $status"; }
 [ "$(cat "$scratch/pwd")" = "$scratch/copy" ] || fail "the first command left the shell in $(cat "$scratch/pwd")"
 [ -f tools/test.sh ] || fail "the second command would not find tools/test.sh"
@@ -44,7 +48,7 @@ deb_glob=$(sed -n 's|^sudo apt install \(\./build/[^ ]*\.deb\)$|\1|p' <<<"$insta
 removed=$(sed -n 's|^sudo apt remove \([a-z0-9.+-]*\)$|\1|p' <<<"$install")
 [ -n "$deb_glob" ] && [ -n "$removed" ] || fail "the Install section has no install or no remove command:
 $install"
-bash -c "$make_line" > "$scratch/package.log" 2>&1 || { tail -20 "$scratch/package.log"; fail "'$make_line' failed"; }
+HOME=$scratch/home bash -c "$make_line" > "$scratch/package.log" 2>&1 || { tail -20 "$scratch/package.log"; fail "'$make_line' failed"; }
 debs=($deb_glob)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "'$deb_glob' names ${debs[*]}"
 [ "$(dpkg-deb -f "${debs[0]}" Package)" = "$removed" ] || fail "the package is $(dpkg-deb -f "${debs[0]}" Package), the remove command names $removed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tools/skipped-tests.sh on a ctest run's output and log laid out as ctest
 # writes them: the skipped tests counted by reason, the corpus's path shown
-# from the project, and a missing corpus failing only under CI=true.
+# from the project, and a missing corpus or dictionary failing only under
+# CI=true.
 # Usage: skipped_tests.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
 src=$1
@@ -69,10 +70,24 @@ done
 CI=true report
 [ "$status" -eq 1 ] && [ "$(head -1 <<<"$out")" = "$expected" ] || fail "CI=true with the corpus missing: status $status, '$out'"
 
+# A build without the Polish dictionary fails under CI=true too, by the
+# reason its tests give.
+dictionary=$(sed -n 's/^ *return "\(the Polish dictionary[^"]*\)";$/\1/p' "$src/tests/support/dictionary.h")
+[ -n "$dictionary" ] || fail "no reason found in tests/support/dictionary.h"
+fresh
+test_block 1 Forms.One skipped "$dictionary"
+test_block 2 A.Passes passed
+test_block 3 Forms.Two skipped "$dictionary"
+expected="build: 2 tests skipped: $dictionary"
+CI=false report
+[ "$status" -eq 0 ] && [ "$out" = "$expected" ] || fail "CI=false without the dictionary: status $status, '$out'"
+CI=true report
+[ "$status" -eq 1 ] && [ "$(head -1 <<<"$out")" = "$expected" ] || fail "CI=true without the dictionary: status $status, '$out'"
+
 # Skips for other reasons are only listed, in CI too.
 fresh
 test_block 1 Files.NoFull skipped "no /dev/full"
 test_block 2 A.Passes passed
 CI=true report
 [ "$status" -eq 0 ] && [ "$out" = "build: 1 test skipped: no /dev/full" ] || fail "CI=true, another skip: status $status, '$out'"
-echo "the skipped tests are named by reason, and a missing corpus fails under CI=true"
+echo "the skipped tests are named by reason, and a missing corpus or dictionary fails under CI=true"

@@ -240,7 +240,15 @@ std::string MemoryFileSystem::nativePath(std::string_view dosPath) {
     return path;
 }
 
+void MemoryFileSystem::addNativeFile(std::string_view nativePath, std::string bytes) {
+    nativeFiles_[std::string(nativePath)].bytes = std::move(bytes);
+}
+
 DosError MemoryFileSystem::openNative(std::string_view nativePath, std::unique_ptr<ByteSource>& source) {
+    if (auto it = nativeFiles_.find(nativePath); it != nativeFiles_.end()) {
+        source = std::make_unique<MemorySource>(it->second, nullptr);
+        return DosError::None;
+    }
     return openReadAt(normal(nativePath), nativePath, source);
 }
 

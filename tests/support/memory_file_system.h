@@ -33,6 +33,9 @@ public:
     void addDirectory(std::string_view dosPath);
     // Creates the file's folders too.
     void addFile(std::string_view dosPath, std::string bytes);
+    // A file that only openNative finds, named by a path of the system's
+    // that need not be a DOS path (the dictionary the importer reads).
+    void addNativeFile(std::string_view nativePath, std::string bytes);
     // The file's content, nullopt when there is no such file.
     std::optional<std::string> file(std::string_view dosPath) const;
 
@@ -134,6 +137,7 @@ private:
     std::vector<std::string> madeRoot_;  // by makeRoot, outermost first
     std::set<std::string> directories_{""};
     std::map<std::string, Entry> files_;
+    std::map<std::string, Entry, std::less<>> nativeFiles_;
     std::map<std::string, Faults> faults_;
     std::shared_ptr<ChangeHook> changeHook_ = std::make_shared<ChangeHook>();
 };
