@@ -291,6 +291,17 @@ DosError DosFileSystem::findFile(std::string_view dosPath) {
     return found ? DosError::None : DosError::FileNotFound;
 }
 
+DosError DosFileSystem::fileStamp(std::string_view dosPath, std::uint64_t& size, std::int64_t& modifiedSeconds) {
+    std::string path;
+    if (const DosError error = resolveFile(root_, dosPath, path); error != DosError::None) return error;
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) return failureAt(path);
+    if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+    size = static_cast<std::uint64_t>(info.st_size);
+    modifiedSeconds = static_cast<std::int64_t>(info.st_mtime);
+    return DosError::None;
+}
+
 DosError DosFileSystem::openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) {
     int fd = -1;
     DosError error = openPath(root_, dosPath, O_RDONLY, fd);

@@ -28,6 +28,7 @@ public:
     DosError lockFolder(std::string_view dosPath, LockMode mode, long waitMilliseconds,
                         std::unique_ptr<FolderLock>& lock) override;
     DosError findFile(std::string_view dosPath) override;
+    DosError fileStamp(std::string_view dosPath, std::uint64_t& size, std::int64_t& modifiedSeconds) override;
     DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
     DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
     DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;

@@ -70,6 +70,12 @@ public:
     // files, access denied on a directory, an I/O error).
     virtual DosError findFile(std::string_view dosPath) = 0;
 
+    // The size in bytes and the time of the last change, in seconds since
+    // the epoch, of an existing regular file: what tells that a file the
+    // forms index was made from has changed. Missing as for openRead; a
+    // folder is AccessDenied.
+    virtual DosError fileStamp(std::string_view dosPath, std::uint64_t& size, std::int64_t& modifiedSeconds) = 0;
+
     // Opens an existing file for reading.
     virtual DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) = 0;
 

@@ -434,3 +434,38 @@ TEST(FileServices, TheRealServicesKeepTheErrnoOfAFailure) {
     EXPECT_EQ(fs.removeDirectory("a"), DosError::AccessDenied);
     EXPECT_EQ(fs.lastSystemError(), ENOTEMPTY);
 }
+
+namespace {
+
+void runStampSteps(FileServices& fs) {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    EXPECT_EQ(fs.fileStamp("Mateusz.txt", size, modified), DosError::FileNotFound);
+    EXPECT_EQ(fs.fileStamp("none\\Mateusz.txt", size, modified), DosError::PathNotFound);
+    put(fs, "Mateusz.txt", "12345");
+    ASSERT_EQ(fs.fileStamp("Mateusz.txt", size, modified), DosError::None);
+    EXPECT_EQ(size, 5u);
+    const std::int64_t first = modified;
+    EXPECT_EQ(fs.makeDirectory("slownik"), DosError::None);
+    EXPECT_EQ(fs.fileStamp("slownik", size, modified), DosError::AccessDenied);
+    put(fs, "Mateusz.txt", "1234567");
+    ASSERT_EQ(fs.fileStamp("Mateusz.txt", size, modified), DosError::None);
+    EXPECT_EQ(size, 7u);
+    EXPECT_GE(modified, first);
+}
+
+}  // namespace
+
+TEST(FileServices, AFileStampIsItsSizeAndTime) {
+    {
+        SCOPED_TRACE("real");
+        ScratchDir dir;
+        DosFileSystem fs(dir.path().string());
+        runStampSteps(fs);
+    }
+    {
+        SCOPED_TRACE("memory");
+        MemoryFileSystem fs;
+        runStampSteps(fs);
+    }
+}

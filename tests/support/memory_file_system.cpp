@@ -156,6 +156,20 @@ const Faults* MemoryFileSystem::faultsOf(const std::string& path) const {
     return it == faults_.end() ? nullptr : &it->second;
 }
 
+void MemoryFileSystem::setModified(std::string_view dosPath, std::int64_t seconds) {
+    files_.at(normal(dosPath)).modified = seconds;
+}
+
+DosError MemoryFileSystem::fileStamp(std::string_view dosPath, std::uint64_t& size, std::int64_t& modifiedSeconds) {
+    const std::string path = inRoot(dosPath);
+    if (directories_.count(path)) return DosError::AccessDenied;
+    const auto it = files_.find(path);
+    if (it == files_.end()) return missing(path);
+    size = it->second.bytes.size();
+    modifiedSeconds = it->second.modified;
+    return DosError::None;
+}
+
 DosError MemoryFileSystem::findFile(std::string_view dosPath) {
     const std::string path = inRoot(dosPath);
     if (const Faults* f = faultsOf(path); f && f->find) return *f->find;
@@ -207,6 +221,7 @@ DosError MemoryFileSystem::create(std::string_view dosPath, std::unique_ptr<Byte
     if (DosError error = changeFault("create", path); error != DosError::None) return error;
     Entry& entry = files_[path];
     entry.bytes.clear();
+    entry.modified = ++clock_;
     sink = std::make_unique<MemorySink>(entry, faultsOf(path), false, changeHook_, path);
     return DosError::None;
 }
@@ -330,7 +345,11 @@ std::unique_ptr<FolderLock> MemoryFileSystem::holdLock(std::string_view dosPath,
 MemoryFileSystem MemoryFileSystem::copy() const {
     MemoryFileSystem copied(root_);
     copied.directories_ = directories_;
-    for (const auto& [path, entry] : files_) copied.files_[path].bytes = entry.bytes;
+    for (const auto& [path, entry] : files_) {
+        copied.files_[path].bytes = entry.bytes;
+        copied.files_[path].modified = entry.modified;
+    }
+    copied.clock_ = clock_;
     return copied;
 }
 

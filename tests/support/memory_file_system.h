@@ -36,6 +36,8 @@ public:
     // A file that only openNative finds, named by a path of the system's
     // that need not be a DOS path (the dictionary the importer reads).
     void addNativeFile(std::string_view nativePath, std::string bytes);
+    // Sets the time of the file's last change that fileStamp gives.
+    void setModified(std::string_view dosPath, std::int64_t seconds);
     // The file's content, nullopt when there is no such file.
     std::optional<std::string> file(std::string_view dosPath) const;
 
@@ -78,6 +80,7 @@ public:
     DosError lockFolder(std::string_view dosPath, LockMode mode, long waitMilliseconds,
                         std::unique_ptr<FolderLock>& lock) override;
     DosError findFile(std::string_view dosPath) override;
+    DosError fileStamp(std::string_view dosPath, std::uint64_t& size, std::int64_t& modifiedSeconds) override;
     DosError openRead(std::string_view dosPath, std::unique_ptr<ByteSource>& source) override;
     DosError create(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
     DosError openAppend(std::string_view dosPath, std::unique_ptr<ByteSink>& sink) override;
@@ -97,6 +100,7 @@ public:
     // For the sources and sinks: one file and its faults.
     struct Entry {
         std::string bytes;
+        std::int64_t modified = 0;  // seconds: a tick of the double's clock at each create, or setModified
         std::size_t reads = 0;
         std::size_t writes = 0;
     };
@@ -133,6 +137,7 @@ private:
 
     std::string root_;
     int systemError_ = 0;
+    std::int64_t clock_ = 0;  // the time of the latest create, one tick each
     std::shared_ptr<LockTable> locks_ = std::make_shared<LockTable>();
     std::vector<std::string> madeRoot_;  // by makeRoot, outermost first
     std::set<std::string> directories_{""};
