@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "tests/support/dos_error_print.h"
 #include "tests/support/memory_file_system.h"
@@ -124,6 +125,57 @@ TEST(ImportCommand, ASourceThatFailsIsReportedAndNothingIsWritten) {
         EXPECT_EQ(run.err, "ntsearch-import: " + std::string(c.message) + "\nntsearch-import: nothing was written\n");
         EXPECT_EQ(files.listing(), before);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the errno says beyond the DOS number reaches the message.
+TEST(ImportCommand, TheMessageSaysWhatTheErrnoSays) {
+    struct Case {
+        const char* name;
+        int errnoValue;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"another file system", EXDEV, "on another file system (error 162)"},
+        {"a loop of links", ELOOP, "too many symbolic links (error 162)"},
+        {"an I/O error", EIO, "an input/output error (error 162)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem files = filesFor(true);
+        files.onChange([&](std::string_view what, const std::string&) {
+            if (what != "rename") return DosError::None;
+            files.setSystemError(c.errnoValue);
+            return DosError::GeneralFailure;
+        });
+        const ImportRun run = import(files);
+        EXPECT_EQ(run.status, importstatus::refused);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+    }
+}
+
+TEST(ImportCommand, AFileGivenAsTheFolderIsSaidToBeOne) {
+    MemoryFileSystem files("nt");
+    files.addFile("src.imp", source);
+    files.addFile("nt", "a file");
+    const ImportRun run = import(files);
+    EXPECT_EQ(run.status, importstatus::refused);
+    EXPECT_NE(run.err.find("ntsearch-import: nt: is a file, not a folder"), std::string::npos) << run.err;
+    EXPECT_EQ(files.file("nt"), "a file");
+}
+
+TEST(ImportCommand, TwoDashesEndTheOptions) {
+    const ImportCommand command = parseImportCommand({"--force", "--", "--odd name.imp", "nt"});
+    EXPECT_EQ(command.kind, ImportCommand::Import);
+    EXPECT_TRUE(command.force);
+    EXPECT_EQ(command.source, "--odd name.imp");
+    EXPECT_EQ(command.target, "nt");
+    EXPECT_EQ(parseImportCommand({"--", "--force"}).source, "--force");
+    EXPECT_FALSE(parseImportCommand({"--", "--force"}).force);
 }
 
 }  // namespace

@@ -246,12 +246,13 @@ TEST(Program, ASignalWhileReadingLeavesTheFolderAsItWas) {
         int input[2];
         ASSERT_EQ(::pipe(input), 0);
         const std::string target = dir.at("nt");
+        const std::string errPath = dir.at("err.txt");
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::dup2(input[0], 0);
             ::close(input[1]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 2);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(err, 2);
             ::execl(NTSEARCH_IMPORT_PROGRAM, NTSEARCH_IMPORT_PROGRAM, "--force", "-", target.c_str(), nullptr);
             ::_exit(127);
         }
@@ -266,6 +267,9 @@ TEST(Program, ASignalWhileReadingLeavesTheFolderAsItWas) {
         ASSERT_TRUE(WIFEXITED(result));
         EXPECT_EQ(WEXITSTATUS(result), status);
         EXPECT_EQ(snapshot(dir.at("nt")), before);
+        std::ifstream err(errPath);
+        const std::string said{std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(said, "ntsearch-import: stopped: nothing was written\n");
     }
 }
 
