@@ -1,13 +1,29 @@
-// The importer: the 27 book files made from a Bible text, or checked.
+// The importer: the 27 book files and their forms index made from a Bible
+// text, the index made again, or the books checked.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "files/dos_file_system.h"
 #include "import/import_command.h"
 
+namespace {
+
+// The folder the running program is in, where an installed dictionary is
+// looked for beside it; empty when the system does not say.
+std::string programDirectory() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.parent_path().string();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const ImportCommand command = parseImportCommand(std::vector<std::string>(argv + 1, argv + argc));
+    ImportCommand command = parseImportCommand(std::vector<std::string>(argv + 1, argv + argc));
+    command.programDirectory = programDirectory();
     switch (command.kind) {
         case ImportCommand::Help:
             printImportHelp(stdout);
@@ -20,6 +36,7 @@ int main(int argc, char** argv) {
             return runCheck(command.target, files);
         }
         case ImportCommand::Import:
+        case ImportCommand::Index:
         case ImportCommand::Recover: {
             DosFileSystem files(command.target);
             return runImport(command, files);

@@ -1,26 +1,10 @@
 #include "import/book_swap.h"
 
 #include "files/dos_name.h"
+#include "import/index_swap.h"
 #include "search/book_table.h"
 
 namespace {
-
-std::string bookFile(const BookName& name) { return name.str() + ".txt"; }
-
-// Makes the folders the editions write their results into, those missing;
-// made lists them, to be taken back after a failure.
-void makeResultFolders(FileServices& files, std::vector<std::string>& made) {
-    for (std::string folder : {std::string(resultFolder), std::string(resultFolder) + "\\dat",
-                               std::string(resultFolder) + "\\wrs"}) {
-        std::vector<std::string> names;
-        const DosError listed = files.listDirectory(folder, names);
-        if (listed == DosError::None) continue;
-        if (listed != DosError::PathNotFound) throwOnFailure(listed, "list", files.nativePath(folder));
-        if (const DosError error = files.makeDirectory(folder); error != DosError::None)
-            throwOnFailure(error, "make folder", files.nativePath(folder));
-        made.push_back(folder);
-    }
-}
 
 // The entries of the data directory, which the import has made. A listing
 // that fails throws, whatever its error: taken as empty, the directory's
@@ -34,17 +18,40 @@ std::vector<std::string> dataEntries(FileServices& files) {
 
 }  // namespace
 
-std::vector<std::string> existingBooks(FileServices& files) {
+std::string bookFile(const BookName& name) { return name.str() + ".txt"; }
+
+void makeResultFolders(FileServices& files, std::vector<std::string>& made) {
+    for (std::string folder : {std::string(resultFolder), std::string(resultFolder) + "\\dat",
+                               std::string(resultFolder) + "\\wrs"}) {
+        std::vector<std::string> names;
+        const DosError listed = files.listDirectory(folder, names);
+        if (listed == DosError::None) continue;
+        if (listed != DosError::PathNotFound) throwOnFailure(listed, "list", files.nativePath(folder));
+        if (const DosError error = files.makeDirectory(folder); error != DosError::None)
+            throwOnFailure(error, "make folder", files.nativePath(folder));
+        made.push_back(folder);
+    }
+}
+
+std::array<std::optional<std::string>, 27> booksInDirectory(FileServices& files) {
     const std::vector<std::string> entries = dataEntries(files);
-    std::vector<std::string> found;
-    for (const BookName& name : makeBookTable()) {
+    const BookTable names = makeBookTable();
+    std::array<std::optional<std::string>, 27> found;
+    for (std::size_t i = 0; i < names.size(); ++i) {
         for (const std::string& entry : entries) {
-            if (sameName(entry, bookFile(name)) && files.findFile(entry) == DosError::None) {
-                found.push_back(entry);
+            if (sameName(entry, bookFile(names[i])) && files.findFile(entry) == DosError::None) {
+                found[i] = entry;
                 break;
             }
         }
     }
+    return found;
+}
+
+std::vector<std::string> existingBooks(FileServices& files) {
+    std::vector<std::string> found;
+    for (const std::optional<std::string>& entry : booksInDirectory(files))
+        if (entry) found.push_back(*entry);
     return found;
 }
 
@@ -58,7 +65,15 @@ void checkDataDirectory(FileServices& files, bool force) {
     throw ImportRefused{place, "book files exist already (" + list + "): --force replaces all of them"};
 }
 
-void replaceBooks(FileServices& files, const ImportedBooks& books, std::vector<std::string>& report,
+void reportSwap(FileServices& files, const SwapReport& swapped, std::vector<std::string>& report) {
+    if (swapped.unlocked)
+        report.push_back("warning: the file system of " + files.nativePath("") +
+                         " has no locks: a search during the import may see a mix of two texts");
+    for (const std::string& left : swapped.leftOver)
+        report.push_back("warning: left behind: " + left + " (the next import removes it)");
+}
+
+void replaceBooks(FileServices& files, const ImportedBooks& books, FormsIndex* index, std::vector<std::string>& report,
                   long lockWaitMilliseconds) {
     std::vector<std::string> made;
     try {
@@ -68,8 +83,16 @@ void replaceBooks(FileServices& files, const ImportedBooks& books, std::vector<s
         plan.lockedFolder = std::string(resultFolder);
         plan.lockWaitMilliseconds = lockWaitMilliseconds;
         plan.oldFiles = existingBooks(files);
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (books.files[i]) plan.newFiles.push_back({bookFile(names[i]), &*books.files[i]});
+        const std::optional<std::string> oldIndex = existingFormsIndex(files);
+        if (oldIndex) plan.oldFiles.push_back(*oldIndex);
+        std::vector<std::string> written;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!books.files[i]) continue;
+            plan.newFiles.push_back({bookFile(names[i]), &*books.files[i], {}});
+            written.push_back(bookFile(names[i]));
+        }
+        // Last: its header names the books as they stand in the scratch folder.
+        if (index) plan.newFiles.push_back(formsIndexFile(*index, written));
         const SwapReport swapped = swapFiles(files, plan);
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (books.files[i]) continue;
@@ -77,11 +100,10 @@ void replaceBooks(FileServices& files, const ImportedBooks& books, std::vector<s
                 if (sameName(name, bookFile(names[i])))
                     report.push_back("removed: " + name + " (the source lacks the book; the folder holds one text)");
         }
-        if (swapped.unlocked)
-            report.push_back("warning: the file system of " + files.nativePath("") +
-                             " has no locks: a search during the import may see a mix of two texts");
-        for (const std::string& left : swapped.leftOver)
-            report.push_back("warning: left behind: " + left + " (the next import removes it)");
+        if (oldIndex && !index)
+            report.push_back("removed: " + std::string(resultFolder) + "/" + std::string(lastName(*oldIndex)) +
+                             " (the forms index of the old books: without the dictionary no new one is made)");
+        reportSwap(files, swapped, report);
     } catch (const SwapUnfinished&) {
         throw;
     } catch (...) {

@@ -153,7 +153,11 @@ private:
         checkStep(files_, files_.makeDirectory(newFolder), "make folder", newFolder);
         setPhase(SwapPhase::Writing);
         for (const NewFile& file : plan_.newFiles) {
-            writeFile(files_, scratchOf(newFolder, file.path), *file.bytes);
+            if (file.bytes) {
+                writeFile(files_, scratchPath(file.path), *file.bytes);
+            } else {
+                writeFile(files_, scratchPath(file.path), file.make(files_));
+            }
             if (breakflag::pending()) throw BreakRequested{};
         }
         checkStep(files_, files_.sync(newFolder), "sync", newFolder);
@@ -315,6 +319,8 @@ std::vector<std::string> withoutJournal(std::vector<std::string> names) {
 }  // namespace
 
 SwapReport swapFiles(FileServices& files, const SwapPlan& plan) { return Swap(files, plan).run(); }
+
+std::string scratchPath(std::string_view path) { return scratchOf(newFolder, path); }
 
 bool hasScratchFolders(FileServices& files) {
     const std::vector<std::string> entries = namesIn(files, "");

@@ -10,6 +10,7 @@
 // A file is at every moment in the directory, in the scratch folder of the
 // new files or in that of the old ones.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,9 +19,17 @@
 #include "files/file_services.h"
 
 struct NewFile {
-    std::string path;           // DOS path in the data directory; its last name is the only one of the set
-    const std::string* bytes;   // outlives the swap
+    std::string path;                   // DOS path in the data directory; its last name is the only one of the set
+    const std::string* bytes = nullptr; // outlives the swap; or, when null:
+    // The bytes, made once the files before this one in the plan are
+    // written and synced at their scratchPath (a file that names their
+    // sizes and times: a rename keeps both). May throw DosFailure, which
+    // fails the swap with the directory as it was.
+    std::function<std::string(FileServices&)> make;
 };
+
+// Where the swap writes a new file that goes to path, before it moves it in.
+std::string scratchPath(std::string_view path);
 
 struct SwapPlan {
     std::vector<NewFile> newFiles;

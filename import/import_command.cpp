@@ -13,6 +13,8 @@
 #include "import/book_check.h"
 #include "import/book_swap.h"
 #include "import/file_swap.h"
+#include "import/forms_dictionary.h"
+#include "import/index_swap.h"
 #include "import/place_text.h"
 #include "files/dos_name.h"
 #include "search/book_table.h"
@@ -180,6 +182,38 @@ std::unique_ptr<FolderLock> lockDataDirectory(FileServices& files, bool wait) {
     }
 }
 
+// The forms index of the books an import lays out, made with the
+// dictionary, read whole before anything is written (a dictionary that does
+// not load refuses the import); none, with a warning in report, when there
+// is no dictionary.
+std::optional<FormsIndex> indexOfImport(FileServices& files, const ImportCommand& command, const ImportedBooks& books,
+                                        FormsCoverage& coverage, std::vector<std::string>& report) {
+    std::string whyNone;
+    const std::optional<Dictionary> dictionary =
+        loadFormsDictionary(files, command.dictionary, command.programDirectory, whyNone);
+    if (!dictionary) {
+        report.push_back("warning: " + whyNone + ": the books are written without their forms index (" +
+                         std::string(resultFolder) + "/" + std::string(lastName(formsIndexPath)) +
+                         "), which --forms searches; " + dictionaryPackageAdvice);
+        return std::nullopt;
+    }
+    std::vector<std::string_view> texts;
+    for (const std::optional<std::string>& file : books.files)
+        if (file) texts.push_back(*file);
+    return indexOfBooks(texts, Analyser(*dictionary), dictionary->version(), coverage);
+}
+
+// --index, once the data directory is locked and any stopped swap finished.
+void indexBooks(FileServices& files, const ImportCommand& command, long lockWaitMilliseconds) {
+    std::string whyNone;
+    const std::optional<Dictionary> dictionary =
+        loadFormsDictionary(files, command.dictionary, command.programDirectory, whyNone);
+    if (!dictionary) throw ImportRefused{{}, whyNone + ": no forms index can be made; " + dictionaryPackageAdvice};
+    std::vector<std::string> report;
+    replaceFormsIndex(files, *dictionary, report, lockWaitMilliseconds);
+    for (const std::string& line : report) std::fprintf(stderr, "%s: %s\n", program, line.c_str());
+}
+
 }  // namespace
 
 ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
@@ -193,6 +227,7 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
     };
     bool check = false;
     bool recover = false;
+    bool index = false;
     bool numbering = false;  // given, even as the default 66
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
@@ -215,6 +250,12 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
             command.wait = true;
         } else if (a == "--recover") {
             recover = true;
+        } else if (a == "--index") {
+            index = true;
+        } else if (a == "--dictionary" || a.rfind("--dictionary=", 0) == 0) {
+            auto file = value("--dictionary");
+            if (!file || file->empty()) return wrong("--dictionary needs the dictionary's .dict file");
+            command.dictionary = *file;
         } else if (a == "--strict") {
             command.options.strict = true;
         } else if (a == "--check") {
@@ -236,9 +277,17 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
             operands.push_back(a);
         }
     }
-    if (check && recover) return wrong("--check and --recover do not go together");
-    if (recover) {
+    if (check + recover + index > 1) return wrong("--check, --recover and --index do not go together");
+    if (index) {
         if (command.force || command.options.strict || command.form || numbering || operands.size() > 1)
+            return wrong("--index takes one folder and no other option but --wait and --dictionary");
+        command.kind = ImportCommand::Index;
+        if (!operands.empty()) command.target = operands[0];
+        return command;
+    }
+    if (recover) {
+        if (command.force || command.options.strict || command.form || numbering || !command.dictionary.empty() ||
+            operands.size() > 1)
             return wrong("--recover takes one folder and no other option but --wait");
         command.kind = ImportCommand::Recover;
         if (!operands.empty()) command.target = operands[0];
@@ -246,7 +295,7 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
     }
     if (check) {
         if (command.force || command.wait || command.options.strict || command.form || numbering ||
-            operands.size() > 1)
+            !command.dictionary.empty() || operands.size() > 1)
             return wrong("--check takes one folder or book file and no other option");
         command.kind = ImportCommand::Check;
         if (!operands.empty()) command.target = operands[0];
@@ -262,11 +311,13 @@ ImportCommand parseImportCommand(const std::vector<std::string>& arguments) {
 void printImportHelp(std::FILE* out) {
     std::fprintf(out,
                  "Usage: %s [--format imp|csv|osis|usfm] [--numbering 66|73]\n"
-                 "                       [--force] [--strict] [--wait] [--] SOURCE [DIR]\n"
+                 "                       [--force] [--strict] [--wait] [--dictionary FILE]\n"
+                 "                       [--] SOURCE [DIR]\n"
+                 "       %s --index [--wait] [--dictionary FILE] [DIR]\n"
                  "       %s --recover [--wait] [DIR]\n"
                  "       %s --check [DIR | FILE]\n"
                  "       %s --help | --version\n\n",
-                 program, program, program, program);
+                 program, program, program, program, program);
     std::fputs(
         "Makes the 27 book files of the New Testament (Mateusz.txt ... Obj.txt) that\n"
         "ntsearch and ntsearch-short search, from a Bible text in one of the usual\n"
@@ -275,21 +326,31 @@ void printImportHelp(std::FILE* out) {
         "where the book files go (the current folder by default), made with\n"
         "slownik/dat and slownik/wrs when missing. The books outside the New\n"
         "Testament are skipped. Nothing is written unless the whole text is good.\n\n"
+        "With the books goes their forms index, slownik/formy.txt: every word of\n"
+        "the verses with its lemmas from the Polish dictionary, which the searches'\n"
+        "--forms reads. Without the dictionary the books are written without it;\n"
+        "the dictionary comes in the Debian package libmorfologik-stemming2-java,\n"
+        "which tools/install-deps.sh build fetches for the build. The index names\n"
+        "each book's size and time: a copy that does not keep the times (cp -r\n"
+        "without -p) looks stale to the searches, and --index mends it.\n\n"
         "  --format FORM   read SOURCE as this form (else told from its content)\n"
         "  --numbering N   books given by number count Matthew as 40 (66) or 47 (73)\n"
         "  --force         replace the book files DIR holds (all 27: one text a folder)\n"
         "  --strict        refuse typographic quotes, dashes and the ellipsis\n"
         "                  instead of replacing them\n"
         "  --wait          wait for another import into DIR to end\n"
+        "  --dictionary FILE  the dictionary's .dict file, its .info beside it (else\n"
+        "                  the build's copy, else the installed one)\n"
+        "  --index         make the forms index of the book files DIR holds, no more\n"
         "  --recover       finish or undo what a stopped import left in DIR, no more\n"
         "  --check         list every fault of the book files in DIR, or of one FILE,\n"
         "                  that the programs would misread, and the warnings\n\n"
         "  Example: mod2imp PolGdanska | ntsearch-import - ~/nt\n\n"
         "The report (form, books and verses written, books skipped, replacements,\n"
-        "gaps) goes to standard error; a message names its place as\n"
-        "FILE:LINE: BOOK CHAPTER,VERSE.\n\n"
-        "Whatever stops an import, DIR holds the old text or the new one; the next\n"
-        "run (or --recover) finishes or undoes a swap that was stopped.\n\n"
+        "gaps, the share of words with a lemma, the words without one) goes to\n"
+        "standard error; a message names its place as FILE:LINE: BOOK CHAPTER,VERSE.\n\n"
+        "Whatever stops an import, DIR holds the old text and index or the new\n"
+        "ones; the next run (or --recover) finishes or undoes a swap that was stopped.\n\n"
         "Exit status: 0 written (or --check found no fault); 1 refused or failed,\n"
         "DIR as it was unless the message says otherwise (or --check found faults);\n"
         "2 a wrong argument; 130 Ctrl+C; 143 SIGTERM or SIGHUP.\n",
@@ -307,15 +368,25 @@ int runImport(const ImportCommand& command, FileServices& files, long lockWaitMi
             std::fprintf(stderr, "%s: nothing to recover: no import was stopped in %s\n", program,
                          files.nativePath("").c_str());
         if (command.kind == ImportCommand::Recover) return importstatus::done;
+        if (command.kind == ImportCommand::Index) {
+            indexBooks(files, command, lockWaitMilliseconds);
+            return breakflag::pending() ? breakStatus() : importstatus::done;
+        }
 
         checkDataDirectory(files, command.force);
         Importer importer(command.options);
         const SourceForm form = readSource(files, command, importer);
         ImportedBooks books = importer.finish(command.source);
         if (breakflag::pending()) throw BreakRequested{};
-        replaceBooks(files, books, books.report, lockWaitMilliseconds);
+        FormsCoverage coverage;
+        std::vector<std::string> indexLines;
+        std::optional<FormsIndex> index = indexOfImport(files, command, books, coverage, indexLines);
+        if (breakflag::pending()) throw BreakRequested{};
+        replaceBooks(files, books, index ? &*index : nullptr, books.report, lockWaitMilliseconds);
+        if (index) indexLines = indexReport(*index, coverage, index->books.size());
         std::fprintf(stderr, "%s: form: %s\n", program, std::string(formName(form)).c_str());
         for (const std::string& line : books.report) std::fprintf(stderr, "%s: %s\n", program, line.c_str());
+        for (const std::string& line : indexLines) std::fprintf(stderr, "%s: %s\n", program, line.c_str());
         if (breakflag::pending()) return breakStatus();
         return importstatus::done;
     } catch (const SwapUnfinished& unfinished) {

@@ -13,7 +13,7 @@
 #include "import/readers.h"
 
 struct ImportCommand {
-    enum Kind { Import, Check, Recover, Help, Version, Wrong };
+    enum Kind { Import, Check, Recover, Index, Help, Version, Wrong };
     Kind kind = Wrong;
     std::optional<SourceForm> form;  // none: recognised from the content
     ImportOptions options;
@@ -21,6 +21,10 @@ struct ImportCommand {
     bool wait = false;     // wait for another import into the same folder to end
     std::string source;    // a file, "-" for standard input, or a folder of USFM files
     std::string target = ".";  // the data directory; for --check also a single book file
+    std::string dictionary;    // --dictionary: the .dict file; empty: looked for (forms/dictionary_files.h)
+    // Not from the arguments: the program's own folder, set by main, where
+    // an installed dictionary beside it is looked for (empty: not there).
+    std::string programDirectory;
     std::string wrong;     // Wrong: what is wrong, for the one-line message
 };
 
@@ -37,7 +41,8 @@ constexpr int terminated = 143;   // SIGTERM, SIGHUP
 void printImportHelp(std::FILE* out);
 
 // Each returns the exit status. files: the file services whose data
-// directory is command.target. runImport runs an Import or a Recover.
+// directory is command.target. runImport runs an Import, a Recover or an
+// Index.
 // lockWaitMilliseconds: how long the swap waits for the searches.
 int runImport(const ImportCommand& command, FileServices& files, long lockWaitMilliseconds = 30'000);
 int runCheck(const std::string& target, FileServices& files);

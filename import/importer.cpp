@@ -7,6 +7,7 @@
 #include "common/code_page.h"
 #include "import/book_check.h"
 #include "import/place_text.h"
+#include "import/report_list.h"
 #include "search/book_table.h"
 #include "search/verse_reader.h"
 
@@ -25,24 +26,6 @@ const BookTable& bookNames() {
 }
 
 [[noreturn]] void refuse(const SourcePlace& place, std::string message) { throw ImportRefused{place, std::move(message)}; }
-
-// The names, a comma after each but the last, on lines of their own that
-// follow a report's line (which the program's name precedes): each line
-// indented, as a continuation, and within reportWidth columns.
-std::string wrappedList(const std::vector<std::string>& names) {
-    constexpr std::string_view indent = "  ";
-    constexpr std::size_t reportWidth = 80;
-    std::string out, line;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string item = names[i] + (i + 1 < names.size() ? "," : "");
-        if (!line.empty() && line.size() + 1 + item.size() > reportWidth) {
-            out += "\n" + line;
-            line.clear();
-        }
-        line += line.empty() ? std::string(indent) + item : " " + item;
-    }
-    return out + "\n" + line;
-}
 
 std::string verseRange(std::uint32_t first, std::uint32_t last) {
     return first == last ? "verse " + std::to_string(first)

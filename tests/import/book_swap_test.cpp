@@ -35,7 +35,7 @@ TEST(BookSwap, ReplacesAllTheBooksAndLeavesNoScratchFolder) {
     MemoryFileSystem fs;
     addOldText(fs);
     std::vector<std::string> report;
-    replaceBooks(fs, twoBooks(), report);
+    replaceBooks(fs, twoBooks(), nullptr, report);
     EXPECT_EQ(fs.listing(), (std::vector<std::string>{"d slownik", "d slownik\\dat", "d slownik\\wrs", "f Marek.txt",
                                                       "f Mateusz.txt", "f slownik\\dat\\wynik.dat"}));
     EXPECT_EQ(fs.file("Mateusz.txt"), "new Mateusz");
@@ -46,7 +46,7 @@ TEST(BookSwap, ReplacesAllTheBooksAndLeavesNoScratchFolder) {
 TEST(BookSwap, AFreshDirectoryGetsTheResultFolders) {
     MemoryFileSystem fs;
     std::vector<std::string> report;
-    replaceBooks(fs, twoBooks(), report);
+    replaceBooks(fs, twoBooks(), nullptr, report);
     EXPECT_EQ(fs.listing(), (std::vector<std::string>{"d slownik", "d slownik\\dat", "d slownik\\wrs", "f Marek.txt",
                                                       "f Mateusz.txt"}));
     EXPECT_TRUE(report.empty());
@@ -63,7 +63,7 @@ TEST(BookSwap, FilesAreSyncedBeforeTheRenamesAndTheFolderAfterThem) {
         return DosError::None;
     });
     std::vector<std::string> report;
-    replaceBooks(fs, twoBooks(), report);
+    replaceBooks(fs, twoBooks(), nullptr, report);
     auto at = [&](const std::string& step) {
         return std::find(trail.begin(), trail.end(), step) - trail.begin();
     };
@@ -103,7 +103,7 @@ TEST(BookSwap, AFailureAtAnyStepLeavesTheDirectoryAsItWas) {
             });
             std::vector<std::string> report;
             try {
-                replaceBooks(fs, twoBooks(), report);
+                replaceBooks(fs, twoBooks(), nullptr, report);
             } catch (const DosFailure& failure) {
                 SCOPED_TRACE((fresh ? "fresh, " : "old text, ") + trail[failAt - 1]);
                 EXPECT_EQ(failure.error, DosError::GeneralFailure);
@@ -145,7 +145,7 @@ TEST(BookSwap, ABreakBeforeTheRenamesChangesNothingOneDuringThemWaits) {
         });
         std::vector<std::string> report;
         try {
-            replaceBooks(fs, twoBooks(), report);
+            replaceBooks(fs, twoBooks(), nullptr, report);
         } catch (const BreakRequested&) {
             SCOPED_TRACE(breakAt);
             EXPECT_TRUE(breakBeforeRenames);
@@ -193,7 +193,7 @@ TEST(BookSwap, ADataDirectoryThatCannotBeListedIsAFailureNotAnEmptyOne) {
         EXPECT_EQ(failure.error, DosError::GeneralFailure);
     }
     std::vector<std::string> report;
-    EXPECT_THROW(replaceBooks(fs, twoBooks(), report), DosFailure);
+    EXPECT_THROW(replaceBooks(fs, twoBooks(), nullptr, report), DosFailure);
     EXPECT_EQ(fs.listing(), before);
 }
 
