@@ -26,7 +26,8 @@ FormsIndex indexOfBooks(const std::vector<std::string_view>& books, const Analys
     std::unordered_map<std::string, std::uint64_t> counts;
     for (const std::string_view book : books) {
         for (const BookUnit& unit : readBook(book).units) {
-            if (unit.kind != BookUnit::Kind::Verse || unit.chapter.empty()) continue;
+            // A heading has no words; a verse before the first heading is none of a chapter.
+            if (unit.chapter.empty()) continue;
             forEachVerseWord(unit, [&](std::string_view word, std::size_t) { ++counts[cp852Lower(word)]; });
         }
     }

@@ -6,10 +6,9 @@
 #include "import/verse_record.h"
 
 const char* const dictionaryPackageAdvice =
-    "the dictionary (polish.dict with its polish.info) comes in the Debian package "
-    "libmorfologik-stemming2-java, inside morfologik-polish.jar: tools/install-deps.sh build fetches it, "
-    "and the build takes it out into build/dictionary/ (ntsearch's own package installs it); "
-    "--dictionary FILE names another";
+    "the dictionary comes in the Debian package libmorfologik-stemming2-java (polish.dict and polish.info "
+    "in morfologik-polish.jar), which tools/install-deps.sh build fetches for the build to take it out, "
+    "and ntsearch's own package installs it; --dictionary FILE names one";
 
 std::optional<Dictionary> loadFormsDictionary(FileServices& files, const std::string& named,
                                               const std::string& programDirectory, std::string& whyNone) {
@@ -31,7 +30,6 @@ std::optional<Dictionary> loadFormsDictionary(FileServices& files, const std::st
     std::string error;
     std::optional<Dictionary> dictionary = readDictionary(files, *path, error);
     if (!dictionary)
-        throw ImportRefused{{}, error + ": the forms index needs a whole dictionary (" +
-                                    std::string(dictionaryPackageAdvice) + ")"};
+        throw ImportRefused{{}, error + ": the forms index needs a whole dictionary; " + dictionaryPackageAdvice};
     return dictionary;
 }
