@@ -37,9 +37,9 @@ std::string readBookFile(FileServices& files, const std::string& path) {
 std::optional<std::string> existingFormsIndex(FileServices& files) {
     const std::string folder(resultFolder);
     std::vector<std::string> names;
-    const DosError listed = files.listDirectory(folder, names);
-    if (listed == DosError::PathNotFound) return std::nullopt;
-    throwOnFailure(listed, "list", files.nativePath(folder));
+    // The folder was made before: a listing that fails, even as missing,
+    // is no folder without an index, which would go unkept.
+    throwOnFailure(files.listDirectory(folder, names), "list", files.nativePath(folder));
     const std::string_view name = lastName(formsIndexPath);
     for (const std::string& entry : names) {
         const std::string path = folder + "\\" + entry;

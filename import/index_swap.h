@@ -14,8 +14,9 @@
 #include "import/file_swap.h"
 
 // The DOS path of the forms index the data directory holds, found up to
-// case as the editions find it; none when there is none, nor a slownik
-// folder. Throws DosFailure when slownik cannot be listed.
+// case as the editions find it; none when there is none. The caller has
+// made slownik (makeResultFolders): a listing of it that fails, whatever
+// its error, throws DosFailure.
 std::optional<std::string> existingFormsIndex(FileServices& files);
 
 // The header's stamps of books given as (name in the header, DOS path the

@@ -288,7 +288,7 @@ TEST(FormsIndexFile, TheWordsAreThoseOfTheVersesCountedByType) {
     const std::optional<Dictionary> dictionary = readDictionary(files, "pl.dict", error);
     ASSERT_TRUE(dictionary) << error;
     const std::string book = *utf8ToCp852(
-        "LIST JUDY\r\n\r\nROZDZIAŁ 1\r\n1 Juda zzz Zzz yyy,\r\nrodu. @ Abo xxx\r\n2 YYY zzz\r\n");
+        "LIST JUDY\r\n1 qqq\r\n\r\nROZDZIAŁ 1\r\n1 Juda zzz Zzz yyy,\r\nrodu. @ Abo xxx\r\n2 YYY zzz\r\n");
     FormsCoverage coverage;
     const FormsIndex index = indexOfBooks({book}, Analyser(*dictionary), "test 1", coverage);
     std::vector<std::string> types;

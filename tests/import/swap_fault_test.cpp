@@ -1,9 +1,10 @@
 // The import's swap under faults, through the file services in memory:
 // every step that the run takes fails once, fails from then on, or is
 // where the program is killed; two steps fail together. After each, the
-// folder holds the old text or the new one (or a journal that keeps the
-// searches out until the next run), no file that was there is lost, the
-// message tells the truth, and the next run leaves the new text whole.
+// folder holds the old text with its old forms index or the new one with
+// its new index (or a journal that keeps the searches out until the next
+// run), no file that was there is lost, the message tells the truth, and
+// the next run leaves the new text whole. --index's swap likewise.
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,29 @@
 
 #include "common/swap_journal.h"
 #include "import/import_command.h"
+#include "search/forms_index.h"
+#include "tests/import/small_dictionary.h"
 #include "tests/support/memory_file_system.h"
 
 namespace {
 
-// Mateusz 1,1-2 and Jude 1,1, in the imp form: a new text of two books.
-const std::string source =
-    "$$$Matthew 1:1\nKsięga rodu Jezusa.\n$$$Matthew 1:2\nAbraham spłodził Izaaka.\n$$$Jude 1:1\nJuda, sługa.\n";
+// A new text of two books, Mateusz and Judy.
+const std::string source(twoBookSource);
 
-// The old text: two books, one of which (Obj) the new text lacks.
+// The old text: two books, one of which (Obj) the new text lacks, and
+// their forms index.
 const std::map<std::string, std::string> oldBooks = {{"Mateusz.txt", "old Mateusz"}, {"Obj.txt", "old Obj"}};
 const std::vector<std::string> bookNames = {"Mateusz.txt", "Judy.txt", "Obj.txt"};
 const std::string results = "nt\\slownik\\dat\\wynik.dat";
+const std::string indexFile = "slownik\\formy.txt";
+const std::string oldIndex = "old index";
 
 MemoryFileSystem withOldText() {
     MemoryFileSystem files("nt");
     files.addFile("src.imp", source);
+    addSmallDictionary(files);
     for (const auto& [name, bytes] : oldBooks) files.addFile("nt\\" + name, bytes);
+    files.addFile("nt\\" + indexFile, oldIndex);
     files.addFile(results, "results");
     files.addDirectory("nt\\slownik\\wrs");
     return files;
@@ -47,7 +54,8 @@ ImportRun runWith(MemoryFileSystem& files, const std::vector<std::string>& argum
     return {status, ::testing::internal::GetCapturedStderr()};
 }
 ImportRun import(MemoryFileSystem& files, bool force = true) {
-    return force ? runWith(files, {"--force", "src.imp", "nt"}) : runWith(files, {"src.imp", "nt"});
+    return force ? runWith(files, {"--force", "--dictionary", "pl.dict", "src.imp", "nt"})
+                 : runWith(files, {"--dictionary", "pl.dict", "src.imp", "nt"});
 }
 
 // The books of a clean import: what "new" means.
@@ -72,10 +80,29 @@ std::map<std::string, std::string> booksIn(const MemoryFileSystem& files) {
     return found;
 }
 
-Text textIn(const MemoryFileSystem& files) {
+// The index of the new books: their words, and a header that names them
+// as they stand (a stamp of a book elsewhere, or of an old one, shows).
+bool newIndexIn(MemoryFileSystem& files) {
+    const std::optional<std::string> text = files.file("nt\\" + indexFile);
+    if (!text || wordLinesOf(*text) != twoBookWordLines()) return false;
+    std::string error;
+    const std::optional<FormsIndex> index = parseFormsIndex(*text, error);
+    if (!index || index->books.size() != 2) return false;
+    for (const BookStamp& book : index->books) {
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;
+        if (files.fileStamp(book.file, size, modified) != DosError::None) return false;
+        if (size != book.size || modified != book.modified) return false;
+    }
+    return true;
+}
+
+// Old: the old books and the old index; new: the new books and their index.
+Text textIn(const MemoryFileSystem& disk) {
+    MemoryFileSystem files = disk.copy();
     const auto books = booksIn(files);
-    if (books == oldBooks) return Text::Old;
-    if (books == newBooks()) return Text::New;
+    if (books == oldBooks && files.file("nt\\" + indexFile) == oldIndex) return Text::Old;
+    if (books == newBooks() && newIndexIn(files)) return Text::New;
     return Text::Mix;
 }
 
@@ -85,13 +112,14 @@ bool hasScratch(const MemoryFileSystem& files) {
                        [](const std::string& e) { return e.find("ntsearch-import.") != std::string::npos; });
 }
 
-// Every old book stands somewhere under the folder: in it, or in a scratch folder.
+// Every old book, and the old index, stands somewhere under the folder: in
+// its place, or in a scratch folder.
 bool oldBooksKept(const MemoryFileSystem& files) {
-    for (const auto& [name, bytes] : oldBooks) {
-        bool found = false;
-        for (const std::string& where : {std::string("nt\\"), std::string("nt\\ntsearch-import.old\\")})
-            found = found || files.file(where + name) == bytes;
-        if (!found) return false;
+    std::map<std::string, std::string> old = oldBooks;
+    old[indexFile] = oldIndex;
+    for (const auto& [path, bytes] : old) {
+        const std::string aside = "nt\\ntsearch-import.old\\" + path.substr(path.find_last_of('\\') + 1);
+        if (files.file("nt\\" + path) != bytes && files.file(aside) != bytes) return false;
     }
     return true;
 }
@@ -108,12 +136,21 @@ void expectTruthful(const MemoryFileSystem& files, const ImportRun& run) {
     const Text text = textIn(files);
     EXPECT_EQ(files.file(results), "results") << run.err;
     EXPECT_EQ(files.file("src.imp"), source);
-    if (text != Text::New) EXPECT_TRUE(oldBooksKept(files)) << run.err;
-    if (text == Text::Mix) EXPECT_TRUE(journalKeepsSearchesOut(files)) << run.err;
-    if (run.err.find("nothing was written") != std::string::npos) EXPECT_EQ(text, Text::Old) << run.err;
-    if (run.status == importstatus::done) EXPECT_EQ(text, Text::New) << run.err;
-    if (run.status != importstatus::done && text == Text::New)
+    if (text != Text::New) {
+        EXPECT_TRUE(oldBooksKept(files)) << run.err;
+    }
+    if (text == Text::Mix) {
+        EXPECT_TRUE(journalKeepsSearchesOut(files)) << run.err;
+    }
+    if (run.err.find("nothing was written") != std::string::npos) {
+        EXPECT_EQ(text, Text::Old) << run.err;
+    }
+    if (run.status == importstatus::done) {
+        EXPECT_EQ(text, Text::New) << run.err;
+    }
+    if (run.status != importstatus::done && text == Text::New) {
         EXPECT_EQ(run.err.find("nothing was written"), std::string::npos) << run.err;
+    }
 }
 
 // What the disk holds is then mended by one more run: a recovery leaves one
@@ -133,16 +170,20 @@ void expectTheNextRunsMendIt(const MemoryFileSystem& disk) {
     EXPECT_EQ(again.file(results), "results");
 }
 
+using RunOf = std::function<ImportRun(MemoryFileSystem&)>;
+
 // The steps of a clean run, as the hook names them.
-std::vector<std::string> stepsOfARun() {
-    MemoryFileSystem files = withOldText();
+std::vector<std::string> stepsOf(MemoryFileSystem files, const RunOf& run) {
     std::vector<std::string> steps;
     files.onChange([&](std::string_view what, const std::string& path) {
         steps.push_back(std::string(what) + " " + path);
         return DosError::None;
     });
-    EXPECT_EQ(import(files).status, importstatus::done);
+    EXPECT_EQ(run(files).status, importstatus::done);
     return steps;
+}
+std::vector<std::string> stepsOfARun() {
+    return stepsOf(withOldText(), [](MemoryFileSystem& files) { return import(files); });
 }
 
 // A listing that fails says the folder is missing, as ENOENT does; every
@@ -151,14 +192,17 @@ DosError faultFor(std::string_view what) { return what == "list" ? DosError::Pat
 
 using FailsAt = std::function<bool(int step)>;
 
-ImportRun runFailing(MemoryFileSystem& files, const FailsAt& fails, bool force = true) {
+ImportRun runFailing(MemoryFileSystem& files, const FailsAt& fails, const RunOf& runOf) {
     int step = 0;
     files.onChange([&](std::string_view what, const std::string&) {
         return fails(++step) ? faultFor(what) : DosError::None;
     });
-    const ImportRun run = import(files, force);
+    const ImportRun run = runOf(files);
     files.onChange(nullptr);
     return run;
+}
+ImportRun runFailing(MemoryFileSystem& files, const FailsAt& fails, bool force = true) {
+    return runFailing(files, fails, [force](MemoryFileSystem& f) { return import(f, force); });
 }
 
 TEST(SwapFaults, EachStepFailingOnceOrFromThenOnLeavesOneTextAndTheTruth) {
@@ -170,7 +214,9 @@ TEST(SwapFaults, EachStepFailingOnceOrFromThenOnLeavesOneTextAndTheTruth) {
             MemoryFileSystem files = withOldText();
             const ImportRun run = runFailing(files, [&](int step) { return fromThenOn ? step >= k : step == k; });
             expectTruthful(files, run);
-            if (!fromThenOn) EXPECT_NE(textIn(files), Text::Mix) << run.err;
+            if (!fromThenOn) {
+                EXPECT_NE(textIn(files), Text::Mix) << run.err;
+            }
             expectTheNextRunsMendIt(files);
         }
     }
@@ -204,9 +250,77 @@ TEST(SwapFaults, AKillAtAnyStepIsMendedByTheNextRun) {
         EXPECT_EQ(import(files).status, importstatus::done);
         ASSERT_TRUE(atKill);
         const Text text = textIn(*atKill);
-        if (text != Text::New) EXPECT_TRUE(oldBooksKept(*atKill));
-        if (text == Text::Mix) EXPECT_TRUE(journalKeepsSearchesOut(*atKill));
+        if (text != Text::New) {
+            EXPECT_TRUE(oldBooksKept(*atKill));
+        }
+        if (text == Text::Mix) {
+            EXPECT_TRUE(journalKeepsSearchesOut(*atKill));
+        }
         expectTheNextRunsMendIt(*atKill);
+    }
+}
+
+// The index is the last file written: a fault at any step of its write
+// (or after it, before the renames) leaves the old books with the old index.
+TEST(SwapFaults, AFaultWhileTheIndexIsWrittenLeavesTheOldBooksAndTheOldIndex) {
+    const std::vector<std::string> steps = stepsOfARun();
+    int faults = 0;
+    for (int k = 1; k <= static_cast<int>(steps.size()); ++k) {
+        if (steps[k - 1].find("ntsearch-import.new\\formy.txt") == std::string::npos) continue;
+        SCOPED_TRACE(steps[k - 1]);
+        MemoryFileSystem files = withOldText();
+        const ImportRun run = runFailing(files, [&](int step) { return step == k; });
+        EXPECT_EQ(run.status, importstatus::refused);
+        EXPECT_NE(run.err.find("formy.txt: an input/output error"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+        EXPECT_EQ(textIn(files), Text::Old) << run.err;
+        EXPECT_FALSE(hasScratch(files));
+        ++faults;
+    }
+    EXPECT_GE(faults, 3) << "the index is created, written and synced";
+}
+
+// --index on the new text, one of whose books has had its time changed
+// since (a copy that did not keep it): the index it holds is stale. Each
+// step of the --index run fails once or from then on: the books stay, and
+// the folder holds the stale index or the new one.
+TEST(SwapFaults, IndexLeavesTheOldIndexOrTheNewOneWhateverFails) {
+    MemoryFileSystem start = withOldText();
+    ASSERT_EQ(import(start).status, importstatus::done);
+    start.setModified("nt\\Mateusz.txt", 1000);
+    const std::string stale = start.file("nt\\" + indexFile).value_or("");
+    ASSERT_FALSE(newIndexIn(start));
+    const RunOf index = [](MemoryFileSystem& files) {
+        return runWith(files, {"--index", "--dictionary", "pl.dict", "nt"});
+    };
+    const std::vector<std::string> steps = stepsOf(start.copy(), index);
+    ASSERT_GT(steps.size(), 10u);
+    for (int k = 1; k <= static_cast<int>(steps.size()); ++k) {
+        for (const bool fromThenOn : {false, true}) {
+            SCOPED_TRACE(std::string(fromThenOn ? "from " : "once at ") + steps[k - 1]);
+            MemoryFileSystem files = start.copy();
+            const ImportRun run = runFailing(files, [&](int step) { return fromThenOn ? step >= k : step == k; }, index);
+            EXPECT_EQ(booksIn(files), newBooks());
+            EXPECT_EQ(files.file(results), "results");
+            const bool isNew = newIndexIn(files);
+            const bool isOld = files.file("nt\\" + indexFile) == stale;
+            if (!isNew) {
+                EXPECT_TRUE(isOld || files.file("nt\\ntsearch-import.old\\formy.txt") == stale) << run.err;
+            }
+            if (!isNew && !isOld) {
+                EXPECT_TRUE(journalKeepsSearchesOut(files)) << run.err;
+            }
+            if (run.err.find("nothing was written") != std::string::npos) {
+                EXPECT_TRUE(isOld) << run.err;
+            }
+            if (run.status == importstatus::done) {
+                EXPECT_TRUE(isNew) << run.err;
+            }
+            const ImportRun again = index(files);
+            EXPECT_EQ(again.status, importstatus::done) << again.err;
+            EXPECT_TRUE(newIndexIn(files)) << again.err;
+            EXPECT_FALSE(hasScratch(files));
+        }
     }
 }
 
