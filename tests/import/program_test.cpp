@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/forms/real_dictionary.h"
 #include "tests/support/corpus.h"
 #include "tests/support/scratch_dir.h"
 
@@ -177,7 +178,8 @@ TEST(Program, ForceReplacesTheTextAndAFreshFolderIsMadeWithItsResultFolders) {
     EXPECT_NE(r.err.find("removed: Judy.txt"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("absent from the source: Lukasz,"), std::string::npos) << r.err;
     const auto after = snapshot(dir.at("nt"));
-    EXPECT_EQ(after.size(), 6u);  // Mateusz, Marek, slownik, dat, wynik.dat, wrs
+    // Mateusz, Marek, slownik, dat, wynik.dat, wrs, and the forms index when the build has the dictionary.
+    EXPECT_EQ(after.size(), realDictionaryFiles().dict.empty() ? 6u : 7u);
     EXPECT_EQ(after.at("Mateusz.txt").substr(0, 50), "EWANGELIA WED\x9dUG \x97W. MATEUSZA\r\n\r\nROZDZIA\x9d 1\r\n1 Ksi");
     EXPECT_EQ(after.at("slownik/dat/wynik.dat"), "Jezus\r\n");
     EXPECT_FALSE(after.count("Judy.txt"));
@@ -209,6 +211,12 @@ TEST(Program, UsageHelpAndVersion) {
         {"a b c", 2, "", "unexpected argument 'c'"},
         {"--check --force", 2, "", "--check takes"},
         {"--check --numbering 73 nt", 2, "", "--check takes"},
+        {"--check --dictionary pl.dict nt", 2, "", "--check takes"},
+        {"--recover --dictionary pl.dict nt", 2, "", "--recover takes"},
+        {"--index --force nt", 2, "", "--index takes one folder and no other option but --wait and --dictionary"},
+        {"--index nt other", 2, "", "--index takes"},
+        {"--index --recover nt", 2, "", "--check, --recover and --index do not go together"},
+        {"src.imp --dictionary", 2, "", "--dictionary needs the dictionary's .dict file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
