@@ -35,6 +35,10 @@ printf 'Jezus\rwynik\r\r' | HOME=$scratch/home bash -c "$first"$'\n'"pwd > '$scr
 [ -x build/ntsearch ] && [ -x build/ntsearch-short ] || fail "the programs were not built"
 [ -s build/sample/slownik/dat/wynik.dat ] || fail "the first search did not run in build/sample"
 grep -q "Slowo to wystepuje w NT [1-9][0-9]* razy" "$scratch/log" || fail "no count on the screen"
+# With the dictionary's package file at hand, the sample has its forms index.
+if compgen -G "$scratch/home/.cache/ntsearch/libmorfologik-stemming2-java_*.deb" > /dev/null; then
+  [ -s build/sample/slownik/formy.txt ] || fail "the sample has no forms index, though the dictionary's package file is there"
+fi
 built_tests=$(find build -name '*_tests' -type f -o -name '*_bench' -type f | head -3)
 [ -z "$built_tests" ] || fail "the first command built more than it needs: $built_tests"
 echo "the README's first command works and leaves the shell where it was"
