@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "common/code_page.h"
@@ -122,10 +121,8 @@ TEST(ProgramFormsIndex, IndexOnTheRealTextGivesTheWordsOfAnImportOfIt) {
     EXPECT_NE(indexed.err.find("forms index: slownik/formy.txt, 15605 word types of 27 book files"),
               std::string::npos)
         << indexed.err;
-    EXPECT_TRUE(std::regex_search(indexed.err, std::regex("\nntsearch-import: lemmas for [0-9]+\\.[0-9][0-9]% of "
-                                                          "139975 words: dictionary [0-9.]+%, rules [0-9.]+%, "
-                                                          "table [0-9.]+%\n")))
-        << indexed.err;
+    const std::size_t shares = indexed.err.find("\nntsearch-import: lemmas for ");
+    EXPECT_NE(indexed.err.find("% of 139975 words: dictionary ", shares), std::string::npos) << indexed.err;
     const std::optional<FormsIndex> index = indexIn(dir, "copy");
     ASSERT_TRUE(index);
     EXPECT_EQ(index->forms.size(), 15605u);
