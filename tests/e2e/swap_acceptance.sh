@@ -48,6 +48,9 @@ forget() {
   for pid in "${background[@]}"; do [[ " $* " == *" $pid "* ]] || kept+=("$pid"); done
   background=("${kept[@]}")
 }
+# traced OPTION...: strace with these options. A sanitized build's leak
+# check cannot work under ptrace: it is off in the programs traced.
+traced() { ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace "$@"; }
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 die() { echo "FAIL: $*" >&2; exit 1; }
@@ -65,11 +68,14 @@ new_src=$scratch/new.imp
 sed -E '/^(\$\$\$|<)/!s/$/ Jezus/' "$sample" > "$new_src"
 
 # search DIR NAME: a search for Jezus in DIR with the keys on a pipe, its
-# reference list into slownik/dat/NAME.dat; sets search_status.
+# reference list into slownik/dat/NAME.dat, its screen into
+# $scratch/NAME.screen; sets search_status.
 search() {
   search_status=0
-  (cd "$1" && printf 'Jezus\r%s\r\r' "$2" | "$short" > /dev/null 2>&1) || search_status=$?
+  (cd "$1" && printf 'Jezus\r%s\r\r' "$2" | "$short" > "$scratch/$2.screen" 2>&1) || search_status=$?
 }
+# count_shown NAME: the count on the screen of the search NAME.
+count_shown() { sed -n 's/.*Slowo to wystepuje w NT \([0-9]*\) razy.*/\1/p' "$scratch/$1.screen"; }
 
 # Each text imported into a folder of its own: the books' checksums and a
 # search's reference list, which tell the two texts apart.
@@ -81,6 +87,7 @@ for text in old new; do
   search "$ref/$text" ref
   [ "$search_status" -eq 0 ] || die "a search in the $text text ended with $search_status"
   mv "$ref/$text/slownik/dat/ref.dat" "$ref/$text.list"
+  count_shown ref > "$ref/$text.count"
 done
 books=()
 for file in "$ref"/old/*.txt; do books+=("$(basename "$file")"); done
@@ -91,7 +98,8 @@ old_sums=$(books_sums "$ref/old")
 new_sums=$(books_sums "$ref/new")
 [ -z "$(comm -12 <(cut -d' ' -f1 <<<"$old_sums" | sort) <(cut -d' ' -f1 <<<"$new_sums" | sort))" ] \
   || die "a book is the same in both texts, so a mix could pass for one of them"
-! cmp -s "$ref/old.list" "$ref/new.list" || die "a search finds the same in both texts"
+! cmp -s "$ref/old.list" "$ref/new.list" && [ "$(cat "$ref/old.count")" != "$(cat "$ref/new.count")" ] \
+  || die "a search finds the same in both texts"
 
 # text_in DIR: old or new when DIR holds that text's books, else mix.
 text_in() {
@@ -162,7 +170,7 @@ next_run() {
 # process, tracer strace's.
 hold() {
   rm -f "$scratch/held.trace"
-  strace -f -o "$scratch/held.trace" -e trace=$renames -e "inject=$renames:signal=SIGSTOP:when=$1" \
+  traced -f -o "$scratch/held.trace" -e trace=$renames -e "inject=$renames:signal=SIGSTOP:when=$1" \
     "$import" --force "$2" "$dir" > /dev/null 2> "$scratch/held.err" &
   tracer=$!
   background+=("$tracer")
@@ -209,7 +217,7 @@ count() {
   fresh_folder
   options=(-f -y -o "$scratch/trace" -e "trace=$calls" --seccomp-bpf)
   [ -z "${path:-}" ] || options+=(-P "$path")
-  strace "${options[@]}" "$import" "$@" "$new_src" "$dir" > /dev/null 2>&1 || true
+  traced "${options[@]}" "$import" "$@" "$new_src" "$dir" > /dev/null 2>&1 || true
   grep -E "^[0-9]+ +(${calls//,/|})\(" "$scratch/trace" > "$scratch/calls" || die "a clean import makes no call of $calls"
   if [ -n "${on:-}" ]; then
     awk -v folder="<$on>," 'index($0, folder) { print NR }' "$scratch/calls"
@@ -221,7 +229,7 @@ count() {
 # A folder that a kill left in the middle of its renames, and a search
 # there: editions that read the journal refuse it (33). While they do not
 # read it, the journal's phase alone says whether they are to refuse it.
-(strace -f -o /dev/null -e inject=$renames:signal=SIGKILL:when=40 "$import" --force "$new_src" "$dir" > /dev/null 2>&1
+(traced -f -o /dev/null -e inject=$renames:signal=SIGKILL:when=40 "$import" --force "$new_src" "$dir" > /dev/null 2>&1
   exit $?) 2> /dev/null || true
 [ "$(text_in "$dir")" = mix ] || die "a kill at the 40th rename left no mix to try the searches on: $(where "$dir")"
 search "$dir" probe
@@ -256,7 +264,7 @@ attempt() {
   fresh_folder
   strace_options "${injections[@]}"
   local status=0 came=no text said=no told
-  (strace "${options[@]}" "$import" "$@" "$new_src" "$dir" > /dev/null 2> "$scratch/err"; exit $?) 2> /dev/null || status=$?
+  (traced "${options[@]}" "$import" "$@" "$new_src" "$dir" > /dev/null 2> "$scratch/err"; exit $?) 2> /dev/null || status=$?
   if [[ ${injections[*]} == *signal=SIGKILL* ]]; then
     [ "$status" -ne 137 ] || came=yes
   else
@@ -379,15 +387,21 @@ second_imports() {
   [ "$(results "$dir")" = "$results_before" ] || fail "a second import with --wait beside one killed: the result files changed"
 }
 
-# whole NAME STATUS LIST: a search that ended with STATUS, its reference
-# list in LIST, found one text whole (its list is that text's) or was
-# refused (32: the books stayed locked; 33: a stopped import's folder).
+# found TEXT NAME: the search NAME in the case folder found TEXT whole:
+# its reference list and its count are that text's.
+found() {
+  cmp -s "$dir/slownik/dat/$2.dat" "$ref/$1.list" && [ "$(count_shown "$2")" = "$(cat "$ref/$1.count")" ]
+}
+
+# whole NAME STATUS SEARCH: the search SEARCH, which ended with STATUS,
+# found one text whole, or was refused (32: the books stayed locked; 33: a
+# stopped import's folder).
 whole() {
   case $2 in
-    0) cmp -s "$3" "$ref/old.list" || cmp -s "$3" "$ref/new.list" \
-         || fail "$1: the search found neither text: $(head -c 300 "$3" | tr '\r\n' '  ')" ;;
+    0) found old "$3" || found new "$3" \
+         || fail "$1: the search found neither text, it counted $(count_shown "$3"): $(head -c 300 "$dir/slownik/dat/$3.dat" | tr '\r\n' '  ')" ;;
     32 | 33) ;;
-    *) fail "$1: the search ended with $2" ;;
+    *) fail "$1: the search ended with $2: $(tr -s '\r\n' '  ' < "$scratch/$3.screen" | tail -c 300)" ;;
   esac
 }
 
@@ -396,7 +410,7 @@ searches_beside_imports() {
   # moves the new books in) waits for it and finds the new text.
   fresh_folder
   hold 40 "$new_src"
-  search "$dir" held &
+  (search "$dir" held; exit "$search_status") &
   local searcher=$!
   background+=("$searcher")
   sleep 0.2
@@ -405,13 +419,13 @@ searches_beside_imports() {
   local status=0
   wait "$searcher" || status=$?
   forget "$searcher"
-  [ "$status" -eq 0 ] && cmp -s "$dir/slownik/dat/held.dat" "$ref/new.list" \
-    || fail "a search beside an import held in its renames: status $status, $(where "$dir")"
+  [ "$status" -eq 0 ] && found new held \
+    || fail "a search beside an import held in its renames: status $status, it counted $(count_shown held), $(where "$dir")"
   rm -f "$dir/slownik/dat/held.dat"
 
   # In the folder that a killed import left, a search is refused and
   # writes nothing.
-  (strace -f -o /dev/null -e inject=$renames:signal=SIGKILL:when=20 "$import" --force "$new_src" "$dir" > /dev/null 2>&1
+  (traced -f -o /dev/null -e inject=$renames:signal=SIGKILL:when=20 "$import" --force "$new_src" "$dir" > /dev/null 2>&1
     exit $?) 2> /dev/null || true
   search "$dir" left
   [ "$search_status" -eq 33 ] || fail "a search in a folder that a killed import left: status $search_status, $(where "$dir")"
@@ -430,8 +444,8 @@ searches_beside_imports() {
       k=$((k + 1))
       search "$dir" "s$k"
       echo "$search_status" >> "$outcomes"
-      whole "the search $k beside imports" "$search_status" "$dir/slownik/dat/s$k.dat"
-      rm -f "$dir/slownik/dat/s$k.dat"
+      whole "the search $k beside imports" "$search_status" "s$k"
+      rm -f "$dir/slownik/dat/s$k.dat" "$scratch/s$k.screen"
     done
     exit "$failures"
   ) &
@@ -442,7 +456,7 @@ searches_beside_imports() {
     ((i % 2)) || src=$old_src
     status=0
     if ((i % 3 == 0)); then
-      (strace -f -o /dev/null -e "inject=$renames:signal=SIGKILL:when=$((i * 7 % 55 + 3))" "$import" --force "$src" "$dir" \
+      (traced -f -o /dev/null -e "inject=$renames:signal=SIGKILL:when=$((i * 7 % 55 + 3))" "$import" --force "$src" "$dir" \
         > /dev/null 2> "$scratch/err"; exit $?) 2> /dev/null || status=$?
       [ "$status" -eq 137 ] || fail "the import $i beside searches was not killed: status $status"
     else
@@ -472,7 +486,7 @@ case $part in
     ;;
   searches)
     cp -r "$ref/old" "$scratch/probe"
-    strace -f -o "$scratch/trace" -e trace=flock sh -c "cd '$scratch/probe' && printf 'Jezus\rlock\r\r' | '$short'" \
+    traced -f -o "$scratch/trace" -e trace=flock sh -c "cd '$scratch/probe' && printf 'Jezus\rlock\r\r' | '$short'" \
       > /dev/null 2>&1 || true
     grep -q 'flock(' "$scratch/trace" || skip "the editions take no lock on slownik"
     searches_beside_imports
