@@ -66,29 +66,29 @@ DosError failureAt(const std::string& path) {
 }
 
 // Calls visit(linuxName) for each entry of a directory but "." and "..".
-// The failure to open or read the directory comes back.
+// The failure to open or read the directory comes back, ENOENT too: the
+// entries are read with getdents64, since readdir takes its ENOENT for the
+// end of the directory and so passes a listing cut short for a whole one.
 template <typename Visit>
 DosError forEachName(const std::string& directory, Visit visit) {
     int fd = retryInterrupted([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return lastError();
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        DosError error = lastError();
-        ::close(fd);
-        return error;
-    }
+    alignas(dirent64) char block[32768];
     DosError error = DosError::None;
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-            if (errno != 0) error = lastError();
+        const ssize_t got = retryInterrupted([&] { return ::getdents64(fd, block, sizeof block); });
+        if (got <= 0) {
+            if (got < 0) error = lastError();
             break;
         }
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..") visit(name);
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+            at += entry->d_reclen;
+            std::string_view name = entry->d_name;
+            if (name != "." && name != "..") visit(name);
+        }
     }
-    ::closedir(dir);
+    ::close(fd);
     return error;
 }
 

@@ -140,8 +140,9 @@ public:
             // The directory holds the old files, as it did: the scratch
             // folders go, the new one last, as its journal tells the next
             // run that whatever is left is of no use.
-            (void)removeEmptied(files_, oldFolder);
-            removeNewFolder();
+            // Only what this run made: a folder it could not make is another's.
+            if (madeOld_) (void)removeEmptied(files_, oldFolder);
+            if (madeNew_) removeNewFolder();
             throw;
         }
         removeBoth();
@@ -151,6 +152,7 @@ public:
 private:
     void writeNewFiles() {
         checkStep(files_, files_.makeDirectory(newFolder), "make folder", newFolder);
+        madeNew_ = true;
         setPhase(SwapPhase::Writing);
         for (const NewFile& file : plan_.newFiles) {
             if (file.bytes) {
@@ -162,6 +164,7 @@ private:
         }
         checkStep(files_, files_.sync(newFolder), "sync", newFolder);
         checkStep(files_, files_.makeDirectory(oldFolder), "make folder", oldFolder);
+        madeOld_ = true;
     }
 
     void renameUnderLock() {
@@ -260,6 +263,7 @@ private:
     const SwapPlan& plan_;
     SwapJournal journal_;
     SwapReport report_;
+    bool madeNew_ = false, madeOld_ = false;  // the scratch folders this run made
 };
 
 // The phase and the files of a swap that a run before the journal left,

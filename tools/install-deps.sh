@@ -15,10 +15,11 @@ set -euo pipefail
 
 build=(cmake g++ make pkg-config libexpat1-dev libutf8proc-dev)
 # The tests (GoogleTest, libvterm for the whole-program tests, groff and man
-# for the manual page, locales for the locale tests), the benchmarks, the fuzz
-# targets (clang and its runtime, which holds libFuzzer) and the package
-# (dpkg-dev and file work out its dependencies, lintian checks it).
-test=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev groff-base man-db locales
+# for the manual page, locales for the locale tests, strace to make the
+# importer's system calls fail), the benchmarks, the fuzz targets (clang and
+# its runtime, which holds libFuzzer) and the package (dpkg-dev and file
+# work out its dependencies, lintian checks it).
+test=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev groff-base man-db locales strace
       clang libclang-rt-14-dev dpkg-dev file lintian)
 
 case "${1:-}" in

@@ -58,7 +58,7 @@ STUB
 chmod +x "$bin/dpkg-query" "$bin/id" "$bin/apt-get" "$bin/cmake" "$scratch/sudo"
 
 build_set="cmake g++ make pkg-config libexpat1-dev libutf8proc-dev"
-test_only="libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev groff-base man-db locales clang libclang-rt-14-dev dpkg-dev file lintian"
+test_only="libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev groff-base man-db locales strace clang libclang-rt-14-dev dpkg-dev file lintian"
 
 # installed PACKAGE...: these and only these are installed.
 installed() { rm -f "$scratch/status"; touch "$scratch/status"; for p in "$@"; do echo "$p install ok installed" >> "$scratch/status"; done; }

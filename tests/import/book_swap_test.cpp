@@ -198,3 +198,20 @@ TEST(BookSwap, ADataDirectoryThatCannotBeListedIsAFailureNotAnEmptyOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scratch folder that stands already is not this run's: the swap stops
+// without touching it.
+TEST(BookSwap, AScratchFolderItDidNotMakeIsLeftAsItIs) {
+    MemoryFileSystem fs;
+    addOldText(fs);
+    fs.addFile(std::string(swapJournal::newFolder) + "\\journal", "another's");
+    const std::vector<std::string> before = fs.listing();
+    std::vector<std::string> report;
+    EXPECT_THROW(replaceBooks(fs, twoBooks(), report), DosFailure);
+    EXPECT_EQ(fs.listing(), before);
+    EXPECT_EQ(fs.file(std::string(swapJournal::newFolder) + "\\journal"), "another's");
+}
+
+}  // namespace
