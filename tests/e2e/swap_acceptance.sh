@@ -5,7 +5,8 @@
 # program killed at each; removals (unlink, unlinkat; rmdir) failing; a
 # listing (openat or getdents64) failing with ENOENT, with and without
 # --force, alone and with a rename failing after it. After the faulty run
-# the folder holds the old text or the new one whole, or a search there is
+# the folder holds the old text or the new one whole (with the dictionary
+# built, its books with the forms index made of them), or a search there is
 # refused; "nothing was written" is said only of the old text; and one run
 # of the same import with --force, free of faults, leaves the new text, no
 # scratch folder and the result files as they were.
@@ -101,11 +102,32 @@ new_sums=$(books_sums "$ref/new")
 ! cmp -s "$ref/old.list" "$ref/new.list" && [ "$(cat "$ref/old.count")" != "$(cat "$ref/new.count")" ] \
   || die "a search finds the same in both texts"
 
-# text_in DIR: old or new when DIR holds that text's books, else mix.
+# With the dictionary built, each text has its forms index, slownik/formy.txt,
+# a file of the same swap: a text is whole only with an index whose header
+# names each of its books with the size and time it has.
+indexed=false
+[ ! -f "$ref/old/slownik/formy.txt" ] || indexed=true
+# index_fits DIR: DIR's index names every book of DIR as it stands.
+index_fits() {
+  local header fields field name size modified named=0
+  [ -f "$1/slownik/formy.txt" ] || return 1
+  header=$(head -n 1 "$1/slownik/formy.txt" | tr -d '\r')
+  IFS=$'\t' read -r -a fields <<<"$header"
+  for field in "${fields[@]:2}"; do
+    read -r name size modified <<<"$field"
+    [ "$(stat -c '%s %Y' "$1/$name" 2> /dev/null)" = "$size $modified" ] || return 1
+    named=$((named + 1))
+  done
+  [ "$named" -eq "${#books[@]}" ]
+}
+
+# text_in DIR: old or new when DIR holds that text's books (and their
+# index), else mix.
 text_in() {
   local sums
   sums=$(books_sums "$1")
-  if [ "$sums" = "$old_sums" ]; then echo old; elif [ "$sums" = "$new_sums" ]; then echo new; else echo mix; fi
+  if $indexed && ! index_fits "$1"; then echo mix
+  elif [ "$sums" = "$old_sums" ]; then echo old; elif [ "$sums" = "$new_sums" ]; then echo new; else echo mix; fi
 }
 
 # where DIR: which text each book is, in DIR and in its scratch folders,
@@ -127,20 +149,26 @@ where() {
     out+="${place:-the folder}: ${count[old]} old, ${count[new]} new, ${count[other]} other, ${count[missing]} missing; "
     unset count
   done
-  [ ! -f "$1/ntsearch-import.new/journal" ] || out+="journal: $(sed -n 2p "$1/ntsearch-import.new/journal")"
+  [ ! -f "$1/ntsearch-import.new/journal" ] || out+="journal: $(sed -n 2p "$1/ntsearch-import.new/journal"); "
+  ! $indexed || index_fits "$1" || out+="the forms index does not fit the books"
   echo "$out"
 }
 
-# results DIR: the result folders' entries and their files' checksums.
-results() { (cd "$1" && find slownik | sort && find slownik -type f -exec md5sum {} + | sort); }
+# results DIR: the result folders' entries and their files' checksums (the
+# forms index, which goes with the books, aside).
+results() {
+  (cd "$1" && find slownik ! -path slownik/formy.txt | sort &&
+    find slownik -type f ! -path slownik/formy.txt -exec md5sum {} + | sort)
+}
 # everything DIR: every entry below DIR, with each file's checksum.
 everything() { (cd "$1" && find . | sort && find . -type f -exec md5sum {} + | sort); }
 
-# A folder holding the old text and two result files, for one case.
+# A folder holding the old text and two result files, for one case: a copy
+# that keeps the times, which the old text's index names.
 dir=$scratch/case
 fresh_folder() {
   rm -rf "$dir"
-  cp -r "$ref/old" "$dir"
+  cp -rp "$ref/old" "$dir"
   cp "$ref/old.list" "$dir/slownik/dat/wynik.dat"
   printf 'kept\r\n' > "$dir/slownik/wrs/wynik.wrs"
 }

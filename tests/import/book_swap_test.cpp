@@ -209,7 +209,7 @@ TEST(BookSwap, AScratchFolderItDidNotMakeIsLeftAsItIs) {
     fs.addFile(std::string(swapJournal::newFolder) + "\\journal", "another's");
     const std::vector<std::string> before = fs.listing();
     std::vector<std::string> report;
-    EXPECT_THROW(replaceBooks(fs, twoBooks(), report), DosFailure);
+    EXPECT_THROW(replaceBooks(fs, twoBooks(), nullptr, report), DosFailure);
     EXPECT_EQ(fs.listing(), before);
     EXPECT_EQ(fs.file(std::string(swapJournal::newFolder) + "\\journal"), "another's");
 }
