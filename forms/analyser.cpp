@@ -24,7 +24,9 @@ struct Tagged {
 
 // The dictionary's analyses of word (code page 852), in lower case, then,
 // when it knows none, with a capital. A lemma with a letter outside the
-// code page cannot be typed: it is left out.
+// code page cannot be typed: it is left out. So is an abbreviation (brev,
+// written with a full stop: w. is wiek, o. is ojciec): the text spells its
+// words out, and w would otherwise be a form of wiek.
 std::vector<Tagged> lookUp(const Dictionary& dictionary, std::string_view word) {
     std::vector<Tagged> found;
     auto add = [&](std::string_view cp852) {
@@ -35,17 +37,31 @@ std::vector<Tagged> lookUp(const Dictionary& dictionary, std::string_view word) 
             std::string_view tags = a.tags;
             for (;;) {
                 const std::size_t end = tags.find('+');
-                found.push_back({lower, std::string(tags.substr(0, end))});
+                const std::string_view one = tags.substr(0, end);
+                if (!one.starts_with("brev")) found.push_back({lower, std::string(one)});
                 if (end == std::string_view::npos) break;
                 tags.remove_prefix(end + 1);
             }
         }
     };
     add(word);
-    if (found.empty() && !word.empty()) {
+    if (word.empty()) return found;
+    // Jezusowi is the dative of Jezus as well as the possessive adjective
+    // jezusowy: a name's dative in -owi is looked for even when the word
+    // is known, if it is known only as an adjective.
+    const bool onlyAdjectives = std::all_of(found.begin(), found.end(), [](const Tagged& t) {
+        return t.tags.starts_with("adj:");
+    });
+    const bool nameDative = !found.empty() && onlyAdjectives && word.ends_with("owi");
+    if (found.empty() || nameDative) {
         std::string capital(word);
         capital[0] = static_cast<char>(cp852Upper(static_cast<std::uint8_t>(capital[0])));
+        const std::size_t known = found.size();
         add(capital);
+        if (nameDative)
+            found.erase(std::remove_if(found.begin() + static_cast<std::ptrdiff_t>(known), found.end(),
+                                       [](const Tagged& t) { return !t.tags.starts_with("subst:sg:dat:"); }),
+                        found.end());
     }
     return found;
 }

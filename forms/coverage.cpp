@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
-#include "search/verse_words.h"
-
 void countVerseWords(const BookReading& book, WordCounts& counts) {
-    for (const BookUnit& unit : book.units) {
-        if (unit.kind != BookUnit::Kind::Verse || unit.chapter.empty()) continue;
-        forEachVerseWord(unit, [&](std::string_view word, std::size_t) { ++counts[cp852Lower(word)]; });
-    }
+    forEachTextWord(book, [&](std::string word, const BookUnit&) { ++counts[std::move(word)]; });
 }
 
 double Coverage::share() const { return tokens == 0 ? 0.0 : static_cast<double>(withLemma()) / tokens; }

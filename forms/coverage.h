@@ -10,14 +10,25 @@
 
 #include "forms/analyser.h"
 #include "search/verse_reader.h"
+#include "search/verse_words.h"
+
+// Calls word(lowerCaseWord, unit) for each word of a book's verses, in
+// order, as the index takes them: the words of each verse of a chapter
+// (forEachVerseWord), in lower case. A title, which reads as a verse
+// before the first chapter, is no verse.
+template <class Word>
+void forEachTextWord(const BookReading& book, Word word) {
+    for (const BookUnit& unit : book.units) {
+        if (unit.kind != BookUnit::Kind::Verse || unit.chapter.empty()) continue;
+        forEachVerseWord(unit, [&](std::string_view w, std::size_t) { word(cp852Lower(w), unit); });
+    }
+}
 
 // The word types of a text (code page 852, lower case) and how many times
 // each stands in it.
 using WordCounts = std::map<std::string, std::uint64_t>;
 
-// Adds the words of a book's verses to counts, in lower case: the words of
-// each verse of a chapter (forEachVerseWord), as the index takes them; a
-// title, which reads as a verse before the first chapter, is no verse.
+// Adds the words of a book's verses to counts.
 void countVerseWords(const BookReading& book, WordCounts& counts);
 
 struct RuleReach {

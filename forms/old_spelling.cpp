@@ -136,31 +136,27 @@ void particle(std::string_view word, std::vector<Rewrite>& out) {
 }
 
 // The endings of the past tense's person, joined to the word before the
-// verb: -m, -ś, -śmy, -ście after a vowel, with an e after a consonant.
-// Before -kolwiek they stand inside the word, with or without by:
-// ktobykolwiek is ktokolwiek, comkolwiek is cokolwiek.
+// verb: -m, -ś, -śmy, -ście after a vowel or j (którejście), with an e
+// after a consonant (iżeście). Before -kolwiek they stand inside the word,
+// with or without by: comkolwiek is cokolwiek, ktobykolwiek ktokolwiek.
 void joinedEnding(std::string_view word, std::vector<Rewrite>& out) {
     const Letters& l = letters();
     constexpr std::string_view kolwiek = "kolwiek";
     const bool inside = endsWith(word, kolwiek);
     const std::string_view head = inside ? word.substr(0, word.size() - kolwiek.size()) : word;
-    const std::string_view tail = inside ? kolwiek : std::string_view();
-    auto strip = [&](std::string_view end, bool afterVowel) {
+    const std::string tail(inside ? kolwiek : "");
+    enum class After { Vowel, Consonant, Any };
+    auto strip = [&](std::string_view end, After after) {
         if (!endsWith(head, end)) return;
         const std::string_view stem = head.substr(0, head.size() - end.size());
-        if (isVowel(stem.back()) == afterVowel) out.push_back({std::string(stem) + std::string(tail), nullptr, {}});
+        const bool vowel = isVowel(stem.back()) || stem.back() == 'j';
+        if (after == After::Any || vowel == (after == After::Vowel)) out.push_back({std::string(stem) + tail, nullptr, {}});
     };
-    for (const std::string* end : {&l.m, &l.sz, &l.szmy, &l.szcie}) strip(*end, true);
-    for (const std::string* end : {&l.em, &l.esz, &l.eszmy, &l.eszcie}) strip(*end, false);
-    if (inside)
-        for (const std::string* end : {&l.m, &l.sz, &l.szmy, &l.szcie}) {
-            strip("by" + *end, true);
-            strip("by" + *end, false);
-        }
-    if (inside) {
-        strip("by", true);
-        strip("by", false);
-    }
+    for (const std::string* end : {&l.m, &l.sz, &l.szmy, &l.szcie}) strip(*end, After::Vowel);
+    for (const std::string* end : {&l.em, &l.esz, &l.eszmy, &l.eszcie}) strip(*end, After::Consonant);
+    if (!inside) return;
+    for (const std::string* end : {&l.m, &l.sz, &l.szmy, &l.szcie}) strip("by" + *end, After::Any);
+    strip("by", After::Any);
 }
 
 }  // namespace
