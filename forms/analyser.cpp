@@ -109,7 +109,7 @@ WordAnalysis Analyser::describe(std::string_view word) const {
     if (word.empty()) return analysis;
     for (std::string& lemma : oldFormLemmas(word)) analysis.readings.push_back({std::move(lemma), LemmaSource::Table, {}});
     if (analysis.readings.empty()) analysis.readings = fromDictionary(word);
-    if (analysis.readings.empty()) byRules(word, analysis);
+    if (analysis.readings.empty()) analysis = fromRules(word);
     return analysis;
 }
 
@@ -118,7 +118,8 @@ WordAnalysis Analyser::describe(std::string_view word) const {
 // rewritten form is looked up as a word is, the table first, whose lemmas
 // fit any rule that asks for no kind of reading (jamci is jam -ci, and the
 // table's jam is ja).
-void Analyser::byRules(std::string_view word, WordAnalysis& analysis) const {
+WordAnalysis Analyser::fromRules(std::string_view word) const {
+    WordAnalysis analysis;
     struct Step {
         std::string form;
         std::vector<SpellingRule> rules;
@@ -156,10 +157,11 @@ void Analyser::byRules(std::string_view word, WordAnalysis& analysis) const {
                         for (Tagged& t : fitting) t.lemma = r.lemma;
                     analysis.readings = readingsOf(fitting, LemmaSource::Rule);
                     analysis.rules = std::move(rules);
-                    return;
+                    return analysis;
                 }
             }
         }
         forms = std::move(next);
     }
+    return analysis;
 }

@@ -37,12 +37,14 @@ public:
 
     // The dictionary's readings alone.
     std::vector<LemmaReading> fromDictionary(std::string_view word) const;
+    // The rules' readings alone, as describe gives them to a word that
+    // neither the table nor the dictionary knows (the table still answers
+    // for the forms the rules rewrite the word into).
+    WordAnalysis fromRules(std::string_view word) const;
 
     // At most this many rules are chained (tyżeś: joined ending, then particle).
     static constexpr std::size_t longestChain = 3;
 
 private:
-    void byRules(std::string_view word, WordAnalysis& analysis) const;
-
     const Dictionary& dictionary_;
 };
