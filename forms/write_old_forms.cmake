@@ -9,7 +9,8 @@ if(NOT TABLE OR NOT OUTPUT)
 endif()
 
 # A semicolon or a bracket would split or join CMake's list elements: each
-# becomes a word in <>, which the rows' pattern refuses and a comment may hold.
+# becomes a word in <>, which the rows' pattern refuses and a comment may
+# hold (a refusal shows it as it was; a bracket always as [).
 file(READ "${TABLE}" text)
 string(REPLACE ";" "<semicolon>" text "${text}")
 string(REPLACE "[" "<bracket>" text "${text}")
@@ -28,12 +29,14 @@ foreach(line IN LISTS lines)
   # A word is a run of letters: no space, digit or ASCII punctuation (the
   # index separates its fields by tabs and spaces; a quote or a backslash
   # would end or escape the C++ literal).
+  string(REPLACE "<semicolon>" ";" shown "${line}")
+  string(REPLACE "<bracket>" "[" shown "${shown}")
   if(NOT line MATCHES "^([^\t !-@[-`{-~]+)\t([^\t !-@[-`{-~]+)$")
-    message(FATAL_ERROR "${TABLE}:${number}: a row is a form, a tab and its lemma, each one word: '${line}'")
+    message(FATAL_ERROR "${TABLE}:${number}: a row is a form, a tab and its lemma, each one word: '${shown}'")
   endif()
   string(TOLOWER "${CMAKE_MATCH_0}" lower)
   if(NOT lower STREQUAL line)
-    message(FATAL_ERROR "${TABLE}:${number}: forms and lemmas are in lower case: '${line}'")
+    message(FATAL_ERROR "${TABLE}:${number}: forms and lemmas are in lower case: '${shown}'")
   endif()
   string(APPEND rows "    {\"${CMAKE_MATCH_1}\", \"${CMAKE_MATCH_2}\"},\n")
 endforeach()
