@@ -107,7 +107,8 @@ std::vector<LemmaReading> Analyser::fromDictionary(std::string_view word) const 
 WordAnalysis Analyser::describe(std::string_view word) const {
     WordAnalysis analysis;
     if (word.empty()) return analysis;
-    for (std::string& lemma : oldFormLemmas(word)) analysis.readings.push_back({std::move(lemma), LemmaSource::Table, {}});
+    for (std::string& lemma : oldFormLemmas(word))
+        analysis.readings.push_back({std::move(lemma), LemmaSource::Table, {}});
     if (analysis.readings.empty()) analysis.readings = fromDictionary(word);
     if (analysis.readings.empty()) analysis = fromRules(word);
     return analysis;

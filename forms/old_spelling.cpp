@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <optional>
+#include <utility>
 
 #include "common/code_page.h"
 
@@ -16,9 +17,14 @@ std::string cp852(std::string_view utf8) {
 
 struct Letters {
     std::string vowels = cp852("aeiouyąęó");
-    std::string m = "m", em = "em", sz = cp852("ś"), esz = cp852("eś"), szmy = cp852("śmy"), eszmy = cp852("eśmy"),
-                szcie = cp852("ście"), eszcie = cp852("eście");
-    std::string c = cp852("ć"), ci = "ci", z = cp852("ż"), ze = cp852("że");
+    // The person's endings joined to a word: after a vowel, after a consonant.
+    std::vector<std::string> personAfterVowel = {"m", cp852("ś"), cp852("śmy"), cp852("ście")};
+    std::vector<std::string> personAfterConsonant = {"em", cp852("eś"), cp852("eśmy"), cp852("eście")};
+    // The particles, and whether each stands only after a vowel (boć, jeźliż;
+    // iść and mąż are no such words). -li asks (będzieli), -by is the
+    // conditional's (chybaby, któryby).
+    std::vector<std::pair<std::string, bool>> particles = {
+        {cp852("ć"), true}, {"ci", false}, {cp852("ż"), true}, {cp852("że"), false}, {"li", false}, {"by", false}};
     std::string n = cp852("ń"), en = cp852("eń");
     std::string e = cp852("ę"), a = cp852("ą");
     std::string on = "on";
@@ -121,18 +127,11 @@ void eForA(std::string_view word, std::vector<Rewrite>& out) {
 }
 
 void particle(std::string_view word, std::vector<Rewrite>& out) {
-    const Letters& l = letters();
-    auto strip = [&](const std::string& end, bool afterVowel) {
-        if (!endsWith(word, end)) return;
+    for (const auto& [end, afterVowel] : letters().particles) {
+        if (!endsWith(word, end)) continue;
         const std::string_view stem = word.substr(0, word.size() - end.size());
         if (!afterVowel || isVowel(stem.back())) out.push_back({std::string(stem), nullptr, {}});
-    };
-    strip(l.c, true);
-    strip(l.ci, false);
-    strip(l.z, true);
-    strip(l.ze, false);
-    strip("li", false);  // the question's: będzieli, możeszli
-    strip("by", false);  // the conditional's: chybaby, któryby, leczby
+    }
 }
 
 // The endings of the past tense's person, joined to the word before the
@@ -150,12 +149,13 @@ void joinedEnding(std::string_view word, std::vector<Rewrite>& out) {
         if (!endsWith(head, end)) return;
         const std::string_view stem = head.substr(0, head.size() - end.size());
         const bool vowel = isVowel(stem.back()) || stem.back() == 'j';
-        if (after == After::Any || vowel == (after == After::Vowel)) out.push_back({std::string(stem) + tail, nullptr, {}});
+        if (after == After::Any || vowel == (after == After::Vowel))
+            out.push_back({std::string(stem) + tail, nullptr, {}});
     };
-    for (const std::string* end : {&l.m, &l.sz, &l.szmy, &l.szcie}) strip(*end, After::Vowel);
-    for (const std::string* end : {&l.em, &l.esz, &l.eszmy, &l.eszcie}) strip(*end, After::Consonant);
+    for (const std::string& end : l.personAfterVowel) strip(end, After::Vowel);
+    for (const std::string& end : l.personAfterConsonant) strip(end, After::Consonant);
     if (!inside) return;
-    for (const std::string* end : {&l.m, &l.sz, &l.szmy, &l.szcie}) strip("by" + *end, After::Any);
+    for (const std::string& end : l.personAfterVowel) strip("by" + end, After::Any);
     strip("by", After::Any);
 }
 

@@ -4,7 +4,7 @@
 // only proposes; the dictionary decides, through the rewritten form's
 // readings that fit the rule (the accusative for -ę, a preposition for a
 // contraction). The analyser (forms/analyser.h) tries them in the order of
-// spellingRules and chains them (jamci: -ci, then -m, is ja).
+// spellingRules and chains them (czemże: -że, then -em, is co).
 
 #include <array>
 #include <cstdint>
@@ -22,8 +22,9 @@ enum class SpellingRule : std::uint8_t {
     JoinedEnding,  // abyście is aby, żem is że, tyś is ty: the lemma of the first part, never być
 };
 
-// In the order they are tried: a rule that asks for a reading of a kind
-// comes before one that takes any (bożem is bożym before it is boże -m).
+// In the order they are tried: the rules that respell a word come before
+// those that take a piece off its end (bożem is bożym before it is boże
+// with a joined -m).
 inline constexpr std::array<SpellingRule, 7> spellingRules = {
     SpellingRule::Contraction, SpellingRule::YiForIi, SpellingRule::IjaForIa, SpellingRule::EmForYm,
     SpellingRule::EForA,       SpellingRule::Particle, SpellingRule::JoinedEnding,

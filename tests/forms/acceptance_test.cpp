@@ -49,10 +49,11 @@ struct Lemma {
 };
 
 // A form that the dictionary gives a lemma of its own is not counted as
-// another's: któryż, kimże and tenże are not który, kto and ten. A verbal noun counts as its verb's form where it names the
-// verb's action (mówienie, danie, przyjście), not where it names a thing of
-// its own (widzenie, a vision). The comparative is the adjective's form
-// (większy is wielki's).
+// another's: któryż, kimże and tenże are not który, kto and ten. A verbal
+// noun counts as its verb's form where it names the verb's action
+// (mówienie, danie, przyjście), not where it names a thing of its own
+// (widzenie, a vision). The comparative is the adjective's form (większy is
+// wielki's).
 const Lemma lemmas[] = {
     // wiaręm: wiarę and a joined -m ("wiaręm zachował").
     {"wiara", Kind::Noun,
@@ -376,7 +377,8 @@ TEST_F(Acceptance, TheHandMadeListsHoldWordsOfTheTextAtTheirVerses) {
         ++kinds[l.kind];
         const TrueForms t = trueForms(l);
         for (const std::string& form : t.forms) EXPECT_TRUE(realTextCounts().count(form)) << cp852ToUtf8(form);
-        for (const std::string& form : t.marked) EXPECT_TRUE(t.mixed.count(form)) << cp852ToUtf8(form) << " says not where";
+        for (const std::string& form : t.marked)
+            EXPECT_TRUE(t.mixed.count(form)) << cp852ToUtf8(form) << " says not where";
         for (const auto& [form, where] : t.mixed) {
             EXPECT_TRUE(t.marked.count(form)) << cp852ToUtf8(form) << " is not marked *";
             for (const std::string& verse : where.second)
@@ -384,7 +386,8 @@ TEST_F(Acceptance, TheHandMadeListsHoldWordsOfTheTextAtTheirVerses) {
         }
     }
     EXPECT_EQ(seen.size(), 49u);
-    for (const Kind kind : {Kind::Noun, Kind::Verb, Kind::Adjective, Kind::Pronoun, Kind::Name}) EXPECT_GE(kinds[kind], 5);
+    for (const Kind kind : {Kind::Noun, Kind::Verb, Kind::Adjective, Kind::Pronoun, Kind::Name})
+        EXPECT_GE(kinds[kind], 5);
 }
 
 TEST_F(Acceptance, EveryHomographOfTheTextIsMarked) {
@@ -405,8 +408,8 @@ TEST_F(Acceptance, TheFormsSearchFindsThePlacesOfEachLemma) {
         bare.correct += b.correct;
         EXPECT_GE(c.recall(), 0.97) << l.lemma << ": " << c.correct << " of " << c.places << " places found";
         char row[160];
-        std::snprintf(row, sizeof row, "  %-12s %6llu places, %6llu found, %6llu right: %6.2f%% found, %6.2f%% precise\n",
-                      l.lemma, static_cast<unsigned long long>(c.places), static_cast<unsigned long long>(c.found),
+        std::snprintf(row, sizeof row,
+                      "  %-12s %6llu places, %6llu found, %6llu right: %6.2f%% found, %6.2f%% precise\n", l.lemma, static_cast<unsigned long long>(c.places), static_cast<unsigned long long>(c.found),
                       static_cast<unsigned long long>(c.correct), 100 * c.recall(), 100 * c.precision());
         table << row;
     }

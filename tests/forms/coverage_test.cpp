@@ -71,7 +71,8 @@ TEST(Coverage, CountsTokensBySourceAndRuleAndListsTheUnknownMostFrequentFirst) {
 
 TEST(Coverage, NoTextHasNoShare) {
     std::string error;
-    const std::optional<Dictionary> d = Dictionary::load(writeAutomaton({dictionaryEntry("a", "a", "conj")}), testInfo, error);
+    const std::optional<Dictionary> d =
+        Dictionary::load(writeAutomaton({dictionaryEntry("a", "a", "conj")}), testInfo, error);
     ASSERT_TRUE(d) << error;
     const Coverage c = measureCoverage({}, Analyser(*d));
     EXPECT_EQ(c.tokens, 0u);
@@ -89,7 +90,8 @@ TEST(Coverage, NinetyNinePercentOfTheRealTextsTokensHaveALemma) {
     EXPECT_GE(c.share(), 0.99);
 
     auto percent = [&](std::uint64_t n) { return 100.0 * static_cast<double>(n) / static_cast<double>(c.tokens); };
-    std::printf("coverage: %.2f%% of %llu tokens (%llu types) have a lemma: dictionary %.2f%%, table %.2f%%, rules %.2f%%\n",
+    std::printf("coverage: %.2f%% of %llu tokens (%llu types) have a lemma: "
+                "dictionary %.2f%%, table %.2f%%, rules %.2f%%\n",
                 100.0 * c.share(), static_cast<unsigned long long>(c.tokens), static_cast<unsigned long long>(c.types),
                 percent(c.fromDictionary), percent(c.fromTable), percent(c.fromRules));
     for (const RuleReach& r : c.rules)
@@ -98,7 +100,8 @@ TEST(Coverage, NinetyNinePercentOfTheRealTextsTokensHaveALemma) {
     std::printf("  unknown: %zu types, %llu tokens; the most frequent:", c.unknown.size(),
                 static_cast<unsigned long long>(c.tokens - c.withLemma()));
     for (std::size_t i = 0; i < c.unknown.size() && i < 20; ++i)
-        std::printf(" %s %llu", cp852ToUtf8(c.unknown[i].word).c_str(), static_cast<unsigned long long>(c.unknown[i].count));
+        std::printf(" %s %llu", cp852ToUtf8(c.unknown[i].word).c_str(),
+                    static_cast<unsigned long long>(c.unknown[i].count));
     std::printf("\n");
 }
 

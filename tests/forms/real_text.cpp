@@ -15,7 +15,8 @@ const std::vector<std::pair<std::string, std::string>>& books() {
         for (const BookName& name : makeBookTable()) {
             std::ifstream in(std::filesystem::path(NTSEARCH_CORPUS_DIR) / (name.str() + ".txt"), std::ios::binary);
             if (!in) return std::vector<std::pair<std::string, std::string>>{};
-            read.emplace_back(name.str(), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+            read.emplace_back(name.str(),
+                              std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
         }
         return read;
     }();
