@@ -70,10 +70,12 @@ bool isImperative(std::string_view tags) { return tags.starts_with("verb:impt:")
 bool isNoun(std::string_view tags) { return tags.starts_with("subst:"); }
 
 // The rule that leaves out a homograph's unlikely reading, as the manual
-// page states it: a form that is a noun and also only the imperative of a
-// verb is searched as the noun; the verb's reading is left out ("rzecz" is
-// the noun rzecz, not "speak!" of rzec). In this text such a form is the
-// noun far more often than the command.
+// page states it: a form that the dictionary gives as a noun and, of a verb,
+// only as its imperative is taken as the noun; a search by the verb does
+// not find it, though the form typed itself does (rzecz, a thing, is not
+// found for rzec, say!). In the text such forms stand for the noun some
+// sixteen times as often as for the command (lecz, niż, rzecz, krew), a
+// few of them mostly for the command (nie bój się, sprzedaj).
 constexpr std::string_view imperativeRule = "imperative";
 
 bool leftOutAsImperative(const std::vector<Tagged>& analyses, const std::string& lemma) {

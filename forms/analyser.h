@@ -20,7 +20,7 @@
 struct WordAnalysis {
     std::vector<LemmaReading> readings;
     // For readings from the rules, the rules that led to them in the order
-    // applied (jamci: particle, then joined ending); otherwise empty.
+    // applied (czemże: particle, then -em); otherwise empty.
     std::vector<SpellingRule> rules;
 };
 
@@ -42,7 +42,7 @@ public:
     // for the forms the rules rewrite the word into).
     WordAnalysis fromRules(std::string_view word) const;
 
-    // At most this many rules are chained (tyżeś: joined ending, then particle).
+    // At most this many rules are chained (jeźliżeś: joined ending, then particle).
     static constexpr std::size_t longestChain = 3;
 
 private:
