@@ -1,70 +1,46 @@
-// The Polish dictionary: loading it, and looking up every word type of the
-// real text (15,605 of them, lower case) as the importer will. A word is a
-// maximal run of letters of code page 852 in the verses' text, as the verse
-// reader gives it, up to a footnote byte on its line; a title is no verse.
+// The Polish dictionary: loading it, looking up every word type of the real
+// text (15,605 of them, lower case) in it, and analysing each as the
+// importer does, rules of the older spelling included.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "common/book_format.h"
 #include "common/code_page.h"
-#include "common/polish_letters.h"
 #include "files/dos_file_system.h"
+#include "forms/analyser.h"
+#include "forms/coverage.h"
 #include "forms/dictionary_files.h"
 #include "search/book_table.h"
 #include "search/verse_reader.h"
 
 namespace {
 
-bool isLetter(std::uint8_t b) {
-    if (b < 128) return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-    const char32_t c = cp852ToUnicode(b);
-    return c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7;
-}
+// The word types of the verses as the index takes them (forms/coverage.h),
+// code page 852 and UTF-8; empty without the corpus.
+struct Types {
+    std::vector<std::string> cp852, utf8;
+};
 
-std::uint8_t lower(std::uint8_t b) {
-    if (b >= 'A' && b <= 'Z') return static_cast<std::uint8_t>(b + 32);
-    for (const PolishLetter& p : polishLetters)
-        if (b == p.upper) return p.lower;
-    return b;
-}
-
-// The word types of the verses, lower case, UTF-8; empty without the corpus.
-const std::vector<std::string>& types() {
-    static const std::vector<std::string> all = [] {
-        std::set<std::string> found;
+const Types& types() {
+    static const Types all = [] {
+        WordCounts counts;
         for (const BookName& name : makeBookTable()) {
             std::ifstream in(std::filesystem::path(NTSEARCH_CORPUS_DIR) / (name.str() + ".txt"), std::ios::binary);
-            if (!in) return std::vector<std::string>{};
+            if (!in) return Types{};
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const BookReading reading = readBook(bytes);
-            for (const BookUnit& unit : reading.units) {
-                // A title such as "1 LIST DO KORYNTÓW" reads as a verse
-                // before the first chapter: it is no verse of the text.
-                if (unit.kind != BookUnit::Kind::Verse || unit.chapter.empty()) continue;
-                std::string word;
-                bool inNote = false;
-                for (const char c : unit.text) {
-                    const auto b = static_cast<std::uint8_t>(c);
-                    if (b == bookFormat::lineFeed) inNote = false;
-                    if (bookFormat::isFootnoteByte(b)) inNote = true;
-                    if (!inNote && isLetter(b)) {
-                        word += static_cast<char>(lower(b));
-                        continue;
-                    }
-                    if (!word.empty()) found.insert(cp852ToUtf8(word));
-                    word.clear();
-                }
-                if (!word.empty()) found.insert(cp852ToUtf8(word));
-            }
+            countVerseWords(readBook(bytes), counts);
         }
-        return std::vector<std::string>(found.begin(), found.end());
+        Types t;
+        for (const auto& [word, count] : counts) {
+            t.cp852.push_back(word);
+            t.utf8.push_back(cp852ToUtf8(word));
+        }
+        return t;
     }();
     return all;
 }
@@ -79,15 +55,32 @@ const std::optional<Dictionary>& dictionary() {
 }
 
 void lookUpTheTextsTypes(benchmark::State& state) {
-    if (types().empty()) return state.SkipWithError("no corpus in NTSEARCH_CORPUS_DIR");
+    if (types().utf8.empty()) return state.SkipWithError("no corpus in NTSEARCH_CORPUS_DIR");
     if (!dictionary()) return state.SkipWithError("the Polish dictionary is not built: run tools/install-deps.sh build");
     std::size_t known = 0;
     for (auto _ : state) {
         known = 0;
-        for (const std::string& type : types()) known += !dictionary()->analyse(type).empty();
+        for (const std::string& type : types().utf8) known += !dictionary()->analyse(type).empty();
         benchmark::DoNotOptimize(known);
     }
-    state.counters["types"] = static_cast<double>(types().size());
+    state.counters["types"] = static_cast<double>(types().utf8.size());
+    state.counters["known"] = static_cast<double>(known);
+}
+
+// The whole analysis of every type, as the importer makes the index: the
+// table, the dictionary with a capital for names, the rules of the older
+// spelling for what it does not know.
+void analyseTheTextsTypes(benchmark::State& state) {
+    if (types().cp852.empty()) return state.SkipWithError("no corpus in NTSEARCH_CORPUS_DIR");
+    if (!dictionary()) return state.SkipWithError("the Polish dictionary is not built: run tools/install-deps.sh build");
+    const Analyser analyser(*dictionary());
+    std::size_t known = 0;
+    for (auto _ : state) {
+        known = 0;
+        for (const std::string& type : types().cp852) known += !analyser.analyse(type).empty();
+        benchmark::DoNotOptimize(known);
+    }
+    state.counters["types"] = static_cast<double>(types().cp852.size());
     state.counters["known"] = static_cast<double>(known);
 }
 
@@ -118,6 +111,7 @@ void checkTheDictionary(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(lookUpTheTextsTypes)->Unit(benchmark::kMillisecond);
+BENCHMARK(analyseTheTextsTypes)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadTheDictionary)->Unit(benchmark::kMillisecond);
 BENCHMARK(checkTheDictionary)->Unit(benchmark::kMillisecond);
 
