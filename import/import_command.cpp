@@ -187,7 +187,7 @@ std::unique_ptr<FolderLock> lockDataDirectory(FileServices& files, bool wait) {
 // not load refuses the import); none, with a warning in report, when there
 // is no dictionary.
 std::optional<FormsIndex> indexOfImport(FileServices& files, const ImportCommand& command, const ImportedBooks& books,
-                                        FormsCoverage& coverage, std::vector<std::string>& report) {
+                                        Coverage& coverage, std::vector<std::string>& report) {
     std::string whyNone;
     const std::optional<Dictionary> dictionary =
         loadFormsDictionary(files, command.dictionary, command.programDirectory, whyNone);
@@ -378,7 +378,7 @@ int runImport(const ImportCommand& command, FileServices& files, long lockWaitMi
         const SourceForm form = readSource(files, command, importer);
         ImportedBooks books = importer.finish(command.source);
         if (breakflag::pending()) throw BreakRequested{};
-        FormsCoverage coverage;
+        Coverage coverage;
         std::vector<std::string> indexLines;
         std::optional<FormsIndex> index = indexOfImport(files, command, books, coverage, indexLines);
         if (breakflag::pending()) throw BreakRequested{};

@@ -72,7 +72,7 @@ NewFile formsIndexFile(FormsIndex& index, const std::vector<std::string>& bookFi
     return file;
 }
 
-std::vector<std::string> indexReport(const FormsIndex& index, const FormsCoverage& coverage, std::size_t books) {
+std::vector<std::string> indexReport(const FormsIndex& index, const Coverage& coverage, std::size_t books) {
     std::vector<std::string> lines = {"forms index: " + shown(formsIndexPath) + ", " + std::to_string(coverage.types) +
                                       " word types of " + std::to_string(books) + " book file" +
                                       (books == 1 ? "" : "s") + ", dictionary " + index.dictionaryVersion};
@@ -104,7 +104,7 @@ void replaceFormsIndex(FileServices& files, const Dictionary& dictionary, std::v
     // Each time is taken before its book is read: a book changed while it
     // is read then looks changed to the searches, never the other way.
     FormsIndex index;
-    FormsCoverage coverage;
+    Coverage coverage;
     {
         const std::vector<BookStamp> stamps = bookStamps(files, present);
         std::vector<std::string> bytes;

@@ -31,7 +31,7 @@ std::vector<BookStamp> bookStamps(FileServices& files, const std::vector<std::pa
 NewFile formsIndexFile(FormsIndex& index, const std::vector<std::string>& bookFiles);
 
 // The report's lines on an index made from books book files.
-std::vector<std::string> indexReport(const FormsIndex& index, const FormsCoverage& coverage, std::size_t books);
+std::vector<std::string> indexReport(const FormsIndex& index, const Coverage& coverage, std::size_t books);
 
 // --index: makes the forms index of the book files the data directory
 // holds and swaps it in for the old one (the result folders made when

@@ -289,25 +289,32 @@ TEST(FormsIndexFile, TheWordsAreThoseOfTheVersesCountedByType) {
     ASSERT_TRUE(dictionary) << error;
     const std::string book = *utf8ToCp852(
         "LIST JUDY\r\n1 qqq\r\n\r\nROZDZIAŁ 1\r\n1 Juda zzz Zzz yyy,\r\nrodu. @ Abo xxx\r\n2 YYY zzz\r\n");
-    FormsCoverage coverage;
+    Coverage coverage;
     const FormsIndex index = indexOfBooks({book}, Analyser(*dictionary), "test 1", coverage);
     std::vector<std::string> types;
     for (const auto& [form, readings] : index.forms) types.push_back(form);
     EXPECT_EQ(types, (std::vector<std::string>{"juda", "rodu", "yyy", "zzz"}));
     EXPECT_EQ(coverage.tokens, 7u);
     EXPECT_EQ(coverage.types, 4u);
-    EXPECT_EQ(coverage.bySource, (std::array<std::uint64_t, 3>{2, 0, 0}));
-    using Count = std::pair<std::string, std::uint64_t>;
-    EXPECT_EQ(coverage.unknown, (std::vector<Count>{{"zzz", 3}, {"yyy", 2}}));
+    EXPECT_EQ(coverage.fromDictionary, 2u);
+    EXPECT_EQ(coverage.withLemma(), 2u);
+    ASSERT_EQ(coverage.unknown.size(), 2u);
+    EXPECT_EQ(coverage.unknown[0].word, "zzz");
+    EXPECT_EQ(coverage.unknown[0].count, 3u);
+    EXPECT_EQ(coverage.unknown[1].word, "yyy");
+    EXPECT_EQ(coverage.unknown[1].count, 2u);
 }
 
 // The report's shares are cut, never rounded up to a goal; the unknown
 // types come most frequent first, the first ones named, the rest counted.
 TEST(FormsIndexFile, TheReportCutsItsSharesAndNamesTheFirstUnknownTypes) {
-    FormsCoverage coverage;
+    Coverage coverage;
     coverage.tokens = 100000;
-    coverage.bySource = {98995, 1000, 1};
-    for (int i = 0; i < 4; ++i) coverage.unknown.emplace_back(*utf8ToCp852(i == 0 ? "żem" : "w" + std::to_string(i)), 4 - i);
+    coverage.fromDictionary = 98995;
+    coverage.fromRules = 1000;
+    coverage.fromTable = 1;
+    for (int i = 0; i < 4; ++i)
+        coverage.unknown.push_back({*utf8ToCp852(i == 0 ? "żem" : "w" + std::to_string(i)), static_cast<std::uint64_t>(4 - i)});
     const std::vector<std::string> lines = coverageReport(coverage, 3);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "lemmas for 99.99% of 100000 words: dictionary 98.99%, rules 1.00%, table 0.00%");
