@@ -1,5 +1,6 @@
 #include "search/forms_index.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -10,15 +11,29 @@ constexpr std::string_view dictionaryField = "dictionary ";
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::array<std::string_view, 3> sourceNames = {"dictionary", "rule", "table"};
 
-std::vector<std::string_view> split(std::string_view text, char by) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t at = text.find(by);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
+// The fields of a text split at each `by`, one after the other, without
+// copying: a text of n separators has n + 1 fields.
+class Fields {
+public:
+    Fields(std::string_view text, char by) : rest_(text), by_(by) {}
+    // False once every field was given.
+    bool next(std::string_view& field) {
+        if (done_) return false;
+        const std::size_t at = rest_.find(by_);
+        field = rest_.substr(0, at);
+        if (at == std::string_view::npos) {
+            done_ = true;
+        } else {
+            rest_.remove_prefix(at + 1);
+        }
+        return true;
     }
-}
+
+private:
+    std::string_view rest_;
+    char by_;
+    bool done_ = false;
+};
 
 template <class Number>
 bool numberOf(std::string_view text, Number& value) {
@@ -27,31 +42,29 @@ bool numberOf(std::string_view text, Number& value) {
 }
 
 std::optional<BookStamp> stampOf(std::string_view field) {
-    const std::vector<std::string_view> parts = split(field, ' ');
+    Fields parts(field, ' ');
+    std::string_view name, size, modified, more;
+    if (!parts.next(name) || !parts.next(size) || !parts.next(modified) || parts.next(more) || name.empty())
+        return std::nullopt;
     BookStamp stamp;
-    if (parts.size() != 3 || parts[0].empty()) return std::nullopt;
-    stamp.file = parts[0];
-    if (!numberOf(parts[1], stamp.size) || !numberOf(parts[2], stamp.modified)) return std::nullopt;
+    stamp.file = name;
+    if (!numberOf(size, stamp.size) || !numberOf(modified, stamp.modified)) return std::nullopt;
     return stamp;
 }
 
-std::optional<LemmaReading> readingOf(std::string_view field) {
-    const std::vector<std::string_view> parts = split(field, ' ');
-    if (parts.size() < 2 || parts.size() > 3 || parts[0].empty()) return std::nullopt;
-    LemmaReading reading;
-    reading.lemma = parts[0];
-    bool known = false;
-    for (std::size_t s = 0; s < sourceNames.size(); ++s)
-        if (parts[1] == sourceNames[s]) {
+bool readingOf(std::string_view field, ReadingView& reading) {
+    Fields parts(field, ' ');
+    std::string_view source, more;
+    if (!parts.next(reading.lemma) || !parts.next(source) || reading.lemma.empty()) return false;
+    reading.leftOutBy = {};
+    if (parts.next(reading.leftOutBy) && (reading.leftOutBy.empty() || parts.next(more))) return false;
+    for (std::size_t s = 0; s < sourceNames.size(); ++s) {
+        if (source == sourceNames[s]) {
             reading.source = static_cast<LemmaSource>(s);
-            known = true;
+            return true;
         }
-    if (!known) return std::nullopt;
-    if (parts.size() == 3) {
-        if (parts[2].empty()) return std::nullopt;
-        reading.leftOutBy = parts[2];
     }
-    return reading;
+    return false;
 }
 
 }  // namespace
@@ -78,41 +91,69 @@ std::string formsIndexText(const FormsIndex& index) {
     return text;
 }
 
-std::optional<FormsIndex> parseFormsIndex(std::string_view text, std::string& error) {
-    FormsIndex index;
+std::optional<FormsIndexView> viewFormsIndex(std::string_view text, std::string& error) {
+    FormsIndexView index;
     std::size_t lineNumber = 0;
     auto fail = [&](const std::string& what) {
         error = "line " + std::to_string(lineNumber) + ": " + what;
         return std::nullopt;
     };
+    // A form line and a reading take some 20 bytes of the text or more.
+    index.lines.reserve(text.size() / 16);
+    index.readings.reserve(text.size() / 16);
     while (!text.empty()) {
         ++lineNumber;
-        const std::size_t end = text.find(lineEnd);
+        const std::size_t end = text.find('\n');
         if (end == std::string_view::npos) return fail("no CR LF at its end: the file is cut short");
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + lineEnd.size());
-        const std::vector<std::string_view> fields = split(line, '\t');
+        if (end == 0 || text[end - 1] != '\r') return fail("a line end without its CR");
+        const std::string_view line = text.substr(0, end - 1);
+        text.remove_prefix(end + 1);
+        Fields fields(line, '\t');
+        std::string_view field;
+        fields.next(field);
         if (lineNumber == 1) {
-            if (fields[0] != heading) return fail("not a forms index");
-            if (fields.size() < 2 || !fields[1].starts_with(dictionaryField)) return fail("no dictionary named");
-            index.dictionaryVersion = fields[1].substr(dictionaryField.size());
-            for (std::size_t f = 2; f < fields.size(); ++f) {
-                const std::optional<BookStamp> stamp = stampOf(fields[f]);
+            if (field != heading) return fail("not a forms index");
+            if (!fields.next(field) || !field.starts_with(dictionaryField)) return fail("no dictionary named");
+            index.dictionaryVersion = field.substr(dictionaryField.size());
+            while (fields.next(field)) {
+                const std::optional<BookStamp> stamp = stampOf(field);
                 if (!stamp) return fail("a book's size or time is not readable");
                 index.books.push_back(*stamp);
             }
             continue;
         }
-        if (fields[0].empty()) return fail("a line without its form");
-        const auto [entry, inserted] = index.forms.try_emplace(std::string(fields[0]));
-        if (!inserted) return fail("a form given twice");
-        std::vector<LemmaReading>& readings = entry->second;
-        for (std::size_t f = 1; f < fields.size(); ++f) {
-            const std::optional<LemmaReading> reading = readingOf(fields[f]);
-            if (!reading) return fail("a lemma without its source");
-            readings.push_back(*reading);
+        if (field.empty()) return fail("a line without its form");
+        if (!index.lines.empty() && field <= index.lines.back().form)
+            return fail(field == index.lines.back().form ? "a form given twice" : "a form out of its order");
+        FormsIndexView::Line entry{field, static_cast<std::uint32_t>(index.readings.size()), 0};
+        while (fields.next(field)) {
+            ReadingView reading;
+            if (!readingOf(field, reading)) return fail("a lemma without its source");
+            index.readings.push_back(reading);
+            ++entry.readingCount;
         }
+        index.lines.push_back(entry);
     }
     if (lineNumber == 0) return fail("the file is empty");
+    return index;
+}
+
+const FormsIndexView::Line* FormsIndexView::find(std::string_view form) const {
+    const auto at = std::lower_bound(lines.begin(), lines.end(), form,
+                                     [](const Line& line, std::string_view f) { return line.form < f; });
+    return at != lines.end() && at->form == form ? &*at : nullptr;
+}
+
+std::optional<FormsIndex> parseFormsIndex(std::string_view text, std::string& error) {
+    const std::optional<FormsIndexView> view = viewFormsIndex(text, error);
+    if (!view) return std::nullopt;
+    FormsIndex index;
+    index.dictionaryVersion = view->dictionaryVersion;
+    index.books = view->books;
+    for (const FormsIndexView::Line& line : view->lines) {
+        std::vector<LemmaReading>& readings = index.forms.emplace_hint(index.forms.end(), line.form, std::vector<LemmaReading>{})->second;
+        for (const ReadingView& r : view->readingsOf(line))
+            readings.push_back({std::string(r.lemma), r.source, std::string(r.leftOutBy)});
+    }
     return index;
 }

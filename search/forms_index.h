@@ -18,10 +18,13 @@
 // case, its source (dictionary, rule, table) and, for a reading that the
 // search leaves out unless the form is typed itself, the rule that leaves
 // it out. A form with no field has no lemma: it is searched as itself.
+// The forms stand in increasing byte order, each once, so that a form is
+// found by halving.
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,3 +55,32 @@ struct FormsIndex {
 std::string formsIndexText(const FormsIndex& index);
 // None, with what is wrong in error, when text is no whole index.
 std::optional<FormsIndex> parseFormsIndex(std::string_view text, std::string& error);
+
+// The same index read in place: its fields are views into the text it was
+// read from, which must outlive it. What a search reads at each run, at a
+// fraction of the cost of building the map.
+struct ReadingView {
+    std::string_view lemma;
+    LemmaSource source = LemmaSource::Dictionary;
+    std::string_view leftOutBy;  // empty: none
+};
+struct FormsIndexView {
+    struct Line {
+        std::string_view form;
+        std::uint32_t firstReading = 0;  // in readings
+        std::uint32_t readingCount = 0;
+    };
+    std::string_view dictionaryVersion;
+    std::vector<BookStamp> books;
+    std::vector<Line> lines;             // in increasing byte order of their forms
+    std::vector<ReadingView> readings;   // line by line
+
+    std::span<const ReadingView> readingsOf(const Line& line) const {
+        return std::span<const ReadingView>(readings).subspan(line.firstReading, line.readingCount);
+    }
+    // The line of a lower-case form; null when the index has none.
+    const Line* find(std::string_view form) const;
+};
+// None, with what is wrong in error, when text is no whole index; the
+// faults are parseFormsIndex's, and a form out of its order is one.
+std::optional<FormsIndexView> viewFormsIndex(std::string_view text, std::string& error);

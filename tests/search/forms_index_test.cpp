@@ -36,6 +36,26 @@ TEST(FormsIndex, ItsTextReadsBackAsWritten) {
     EXPECT_EQ(read->dictionaryVersion, "2.1 PoliMorf");
     EXPECT_EQ(read->books, sample().books);
     EXPECT_EQ(formsIndexText(*read), text);
+
+    // Read in place, the same lines: each form found by halving, with its readings.
+    const std::optional<FormsIndexView> view = viewFormsIndex(text, error);
+    ASSERT_TRUE(view) << error;
+    EXPECT_EQ(view->books, sample().books);
+    ASSERT_EQ(view->lines.size(), 4u);
+    for (const auto& [form, readings] : sample().forms) {
+        SCOPED_TRACE(form);
+        const FormsIndexView::Line* line = view->find(form);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->form, form);
+        const std::span<const ReadingView> found = view->readingsOf(*line);
+        ASSERT_EQ(found.size(), readings.size());
+        for (std::size_t r = 0; r < found.size(); ++r) {
+            EXPECT_EQ(found[r].lemma, readings[r].lemma);
+            EXPECT_EQ(found[r].source, readings[r].source);
+            EXPECT_EQ(found[r].leftOutBy, readings[r].leftOutBy);
+        }
+    }
+    for (const char* absent : {"", "a", "rzec", "zzzz", "wiar"}) EXPECT_EQ(view->find(absent), nullptr) << absent;
 }
 
 TEST(FormsIndex, ADamagedIndexIsRefusedWithItsLine) {
@@ -50,8 +70,11 @@ TEST(FormsIndex, ADamagedIndexIsRefusedWithItsLine) {
         {"cut short", good.substr(0, good.size() - 1), "cut short"},
         {"another file", "Jezus\r\n", "line 1: not a forms index"},
         {"a bad stamp", "ntsearch forms index 1\tdictionary x\tMateusz.txt 12x 5\r\n", "line 1: a book's size"},
-        {"a bad source", good + "abc\tabc somewhere\r\n", "a lemma without its source"},
+        {"a bad source", good + "zzzz\tabc somewhere\r\n", "a lemma without its source"},
+        {"a reading with a field too many", good + "zzzz\tabc rule why more\r\n", "a lemma without its source"},
         {"a form twice", good + "zzz\r\n", "a form given twice"},
+        {"a form out of its order", good + "abc\r\n", "line 6: a form out of its order"},
+        {"a line end without its CR", good + "zzzz\n", "line 6: a line end without its CR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
