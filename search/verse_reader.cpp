@@ -1,5 +1,7 @@
 #include "search/verse_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "files/bytes_source.h"
@@ -26,7 +28,9 @@ public:
 // reader's blocks, turned into offsets in the book.
 class UnitRecorder {
 public:
-    explicit UnitRecorder(std::string_view bytes, BookReading& reading) : bytes_(bytes), reading_(reading) {}
+    explicit UnitRecorder(std::string_view bytes, BookReading& reading)
+        : bytes_(bytes), reading_(reading), nextCr_(nextByte(bookFormat::carriageReturn, 0)),
+          nextLf_(nextByte(bookFormat::lineFeed, 0)) {}
 
     void resume(const std::uint8_t* at) {
         if (!started_) {
@@ -75,13 +79,27 @@ private:
         last.verse = state.verse().view();
     }
 
+    // The offset of the first byte c at or after from, or the size.
+    std::size_t nextByte(std::uint8_t c, std::size_t from) const {
+        const void* at = std::memchr(bytes_.data() + from, c, bytes_.size() - from);
+        return at == nullptr ? bytes_.size() : static_cast<std::size_t>(static_cast<const char*>(at) - bytes_.data());
+    }
+
+    // Only a CR or an LF can end a line: the counting goes from one to the
+    // next, which a search finds (lineEndsIn is its byte-by-byte twin).
     void placeLine(BookUnit& unit) {
-        for (; lineCounted_ < unit.offset; ++lineCounted_) {
-            if (endsLine(bytes_, lineCounted_)) {
+        for (;;) {
+            if (nextCr_ < lineCounted_) nextCr_ = nextByte(bookFormat::carriageReturn, lineCounted_);
+            if (nextLf_ < lineCounted_) nextLf_ = nextByte(bookFormat::lineFeed, lineCounted_);
+            const std::size_t end = std::min(nextCr_, nextLf_);
+            if (end >= unit.offset) break;
+            if (endsLine(bytes_, end)) {
                 ++line_;
-                lineStart_ = lineCounted_ + 1;
+                lineStart_ = end + 1;
             }
+            lineCounted_ = end + 1;
         }
+        lineCounted_ = std::max(lineCounted_, unit.offset);
         unit.line = line_;
         unit.column = unit.offset - lineStart_;
     }
@@ -102,6 +120,10 @@ private:
     std::size_t blockOffset_ = 0;  // of blockStart_ in the book
     bool started_ = false;
     std::size_t lineCounted_ = 0;  // the bytes before this offset are counted in line_
+    // The first CR and the first LF at or after lineCounted_ (the size when
+    // none), once lineCounted_ passed the ones found before.
+    std::size_t nextCr_;
+    std::size_t nextLf_;
     std::uint64_t line_ = 1;
     std::size_t lineStart_ = 0;
 };

@@ -88,6 +88,33 @@ TEST(VerseReader, GivesEachUnitItsPlaceAndWholeText) {
     }
 }
 
+// Each unit's line and column are those that counting the line ends before
+// it byte by byte gives, whatever ends the lines: CR LF, a lone LF, a lone
+// CR, a CR at the very end, or none.
+TEST(VerseReader, PlacesEachUnitAfterTheLineEndsBeforeIt) {
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"lone line ends", "T\r\rx\n1 a\n\r2 b\r3 c\r\n\n\rROZDZIA\x9D 2\r4 d\r"},
+        {"no line end", "1 a 2 b ROZDZIA\x9D 3 4"},
+        {"line ends right before units", "\r\n1\r\n2\n3\r4\r\n\rROZDZIA\x9D 1\n\n5 e\r\n"},
+    };
+    for (const BookQuirk& quirk : bookQuirks()) texts.emplace_back(quirk.name, quirk.text);
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        const BookReading reading = readBook(text);
+        ASSERT_FALSE(reading.units.empty());
+        for (const BookUnit& unit : reading.units) {
+            SCOPED_TRACE(unit.offset);
+            const std::string_view before = std::string_view(text).substr(0, unit.offset);
+            EXPECT_EQ(unit.line, 1 + lineEndsIn(before));
+            // The line starts after the last line end before the unit.
+            std::size_t start = 0;
+            for (std::size_t k = 0; k < unit.offset; ++k)
+                if (text[k] == '\n' || (text[k] == '\r' && text[k + 1] != '\n')) start = k + 1;
+            EXPECT_EQ(unit.column, unit.offset - start);
+        }
+    }
+}
+
 TEST(VerseReader, ABookEndingAtItsHeadingHasAChapterWithoutNumber) {
     const BookReading reading = readBook("1 a\r\nROZDZIA\x9D ");
     ASSERT_EQ(reading.units.size(), 2u);
