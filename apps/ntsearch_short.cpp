@@ -5,8 +5,9 @@
 #include "search/search_driver.h"
 
 int main(int argc, char** argv) {
-    if (auto status = commandline::handle(argc, argv, "ntsearch-short", Edition::Short)) return *status;
+    SearchMode mode = SearchMode::Exact;
+    if (auto status = commandline::handle(argc, argv, "ntsearch-short", Edition::Short, mode)) return *status;
     Terminal terminal;
     DosFileSystem files(".");
-    return SearchDriver(Edition::Short, terminal.console(), files, bookLockWaitMilliseconds).run();
+    return SearchDriver(Edition::Short, terminal.console(), files, bookLockWaitMilliseconds, mode).run();
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-void ReferenceList::beginBlock(const Text& phrase) {
+void ReferenceList::beginBlock(std::string_view phrase) {
     file_.write(phrase);
     file_.write(crLf);
 }

@@ -19,7 +19,8 @@ class ReferenceList {
 public:
     explicit ReferenceList(FileWriter& file) : file_(file) {}
 
-    void beginBlock(const Text& phrase);
+    // The block's first line: the phrase, or what stands for it (of any length).
+    void beginBlock(std::string_view phrase);
     // One hit: places its reference, counts it in total, and marks the verse
     // as holding a hit. Inline: it runs once per hit.
     void addReference(ScanState& state) {

@@ -1,7 +1,9 @@
 #include "search/search_driver.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "common/dos_error.h"
@@ -10,12 +12,18 @@
 #include "files/file_reader.h"
 #include "files/read_all.h"
 #include "files/file_writer.h"
+#include "files/dos_name.h"
 #include "search/book_scan.h"
+#include "search/forms_book.h"
+#include "search/forms_index.h"
+#include "search/forms_query.h"
+#include "search/forms_screen.h"
 #include "search/reference_list.h"
 #include "search/verse_context.h"
 
 struct EditionProfile {
     std::string_view banner;        // row 21
+    std::string_view formsBanner;   // row 21 of the forms search
     std::string_view question;      // after "Taki plik juz istnieje. "
     bool questionLineEnd;
     std::string_view questionRow5;  // empty: none
@@ -32,9 +40,12 @@ constexpr std::string_view contextDir = "slownik\\wrs\\";
 // a search holds it shared while it reads them.
 constexpr std::string_view lockedFolder = "slownik";
 constexpr std::string_view unfinishedSwapLine = "Przerwany import: uruchom ntsearch-import --recover .";
+constexpr std::string_view missingIndexLine = "Brak indeksu form: uruchom ntsearch-import --index .";
+constexpr std::string_view staleIndexLine = "Indeks form nieaktualny: uruchom ntsearch-import --index .";
 
 constexpr EditionProfile extendedProfile{
     "Wersja rozszerzona.",
+    "Wersja rozszerzona. Wszystkie formy.",
     "Czy dopisacac informacje o wyrazeniu do podanego pliku t/n/z ?",
     true,
     "   z - kasowanie starej zawartosci pliku",
@@ -42,6 +53,7 @@ constexpr EditionProfile extendedProfile{
 };
 constexpr EditionProfile shortProfile{
     "Wersja skrocona.",
+    "Wersja skrocona. Wszystkie formy.",
     "Czy dopisacac informacje o wyrazeniu do podanego pliku t/n/z",
     false,
     "",
@@ -101,6 +113,32 @@ struct ContextOutput {
     VerseContext verses;
 };
 
+// Whether the books stand as the index's header says they stood when it
+// was made: each book of the table that the header names has the size and
+// time it gives, and every other one is missing (as rsync's quick check
+// tells a changed file). A header that names a file the table does not is
+// no index of these books. Throws DosFailure ("find BOOK") when a book's
+// stamp cannot be had.
+bool booksMatch(FileServices& files, const FormsIndexView& index) {
+    std::vector<bool> named(index.books.size());
+    for (const BookName& book : makeBookTable()) {
+        const Text path = concat({book, ".txt"});
+        const auto stamp = std::find_if(index.books.begin(), index.books.end(),
+                                        [&](const BookStamp& s) { return sameName(s.file, path); });
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;
+        const DosError error = files.fileStamp(path, size, modified);
+        if (meansMissing(error)) {
+            if (stamp != index.books.end()) return false;
+            continue;
+        }
+        throwOnFailure(error, "find", path.str());
+        if (stamp == index.books.end() || stamp->size != size || stamp->modified != modified) return false;
+        named[static_cast<std::size_t>(stamp - index.books.begin())] = true;
+    }
+    return std::all_of(named.begin(), named.end(), [](bool n) { return n; });
+}
+
 std::string threeDigits(int number) {
     std::string digits = std::to_string(number);
     while (digits.size() < 3) digits.insert(digits.begin(), '0');
@@ -114,12 +152,23 @@ struct SearchDriver::ResultFiles {
     std::unique_ptr<ContextOutput> context;  // null in the short edition
 };
 
-SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files, long lockWaitMilliseconds)
+struct SearchDriver::FormsRun {
+    std::string text;        // the index file, which index points into
+    FormsIndexView index;
+    FormsQuery query;        // once the phrase is typed
+    FormsTally tally;
+};
+
+SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files, long lockWaitMilliseconds,
+                           SearchMode mode)
     : profile_(edition == Edition::Extended ? extendedProfile : shortProfile),
       console_(console),
       files_(files),
       lockWait_(lockWaitMilliseconds),
+      mode_(mode),
       simd_(bestSimdLevel()) {}
+
+SearchDriver::~SearchDriver() = default;
 
 int SearchDriver::run() {
     try {
@@ -151,14 +200,23 @@ void SearchDriver::search() {
     LineEditor editor(console_);
     ScanState state;
     state.perLine = 0;
-    state.phrase = startScreen(editor);
+    startScreen();
+    if (mode_ == SearchMode::Forms) readFormsIndex();
+    state.phrase = askPhrase(editor);
     const ResultName name = askResultName(editor);
     std::unique_ptr<FolderLock> bookLock = lockBooks();
     refuseUnfinishedSwap();
+    if (forms_) checkFormsIndex();
     ResultFiles results = openResultFiles(name);
 
-    results.references->list.beginBlock(state.phrase);
-    if (results.context) results.context->verses.writeHeader(state.phrase);
+    // The forms search's header names the forms searched for each word.
+    std::string header(state.phrase);
+    if (forms_) {
+        forms_->query = makeFormsQuery(forms_->index, state.phrase);
+        header = formsHeader(forms_->query);
+    }
+    results.references->list.beginBlock(header);
+    if (results.context) results.context->verses.writeHeader(header);
     console_.setAttribute(Attr::Normal);
     state.total = 0;
     state.pending = false;
@@ -176,16 +234,20 @@ void SearchDriver::search() {
     console_.release();
 }
 
-// The screen before the first question; returns the phrase.
-Text SearchDriver::startScreen(LineEditor& editor) {
+// The screen before the first question.
+void SearchDriver::startScreen() {
     console_.setAttribute(Attr::Normal);
     console_.clearScreen();
     console_.gotoXY(1, 21);
-    console_.write(profile_.banner);
+    console_.write(mode_ == SearchMode::Forms ? profile_.formsBanner : profile_.banner);
     // Row 23 of the edition screen: its text is the empty one, written as
     // the start-up writes every row of it (a pending break is met here too).
     console_.gotoXY(1, 23);
     console_.write("");
+}
+
+// The first question; returns the phrase.
+Text SearchDriver::askPhrase(LineEditor& editor) {
     console_.gotoXY(1, 1);
     console_.write("Jakiego wyrazenia szukac : ");
     // An empty phrase would match nearly every character and fill the result
@@ -256,6 +318,45 @@ void SearchDriver::refuseUnfinishedSwap() {
     throwOnFailure(DosError::LockViolation, "lock", lockedFolder);
 }
 
+// The index, read whole before the first question, and held against the
+// books: a folder without one, or with one that does not match its books,
+// is refused from row 1 before anything is asked.
+void SearchDriver::readFormsIndex() {
+    console_.gotoXY(1, 1);
+    std::unique_ptr<ByteSource> source;
+    const DosError error = files_.openRead(formsIndexPath, source);
+    if (meansMissing(error)) refuseFormsIndex(missingIndexLine, error, "open");
+    throwOnFailure(error, "open", formsIndexPath);
+    auto forms = std::make_unique<FormsRun>();
+    forms->text = readAll(*source, formsIndexPath);
+    throwOnFailure(source->close(), "close", formsIndexPath);
+    std::string damage;
+    std::optional<FormsIndexView> index = viewFormsIndex(forms->text, damage);
+    // A damaged index is as good as none made of these books.
+    if (!index) refuseFormsIndex(staleIndexLine, DosError::InvalidData, "check");
+    forms->index = std::move(*index);
+    forms_ = std::move(forms);
+    checkFormsIndex();
+}
+
+// The index's header against the books as they stand: at the start, and
+// again under the books' lock, as an import may have put new books (and a
+// new index) in place since. A stale index is never searched with.
+void SearchDriver::checkFormsIndex() {
+    if (!booksMatch(files_, forms_->index))
+        refuseFormsIndex(staleIndexLine, DosError::InvalidData, "check");
+}
+
+// The line that says what is wrong with the index and how to mend it, on
+// the cursor's row (row 1 before the questions) or below the last question,
+// then the error stop.
+void SearchDriver::refuseFormsIndex(std::string_view line, DosError error, std::string_view operation) {
+    if (console_.screen().cursorY() != 1 || console_.screen().cursorX() != 1)
+        console_.gotoXY(1, console_.screen().cursorY() + 1);
+    console_.writeLine(line);
+    throw DosFailure{error, std::string(operation) + " " + std::string(formsIndexPath)};
+}
+
 // Both files are open before either is changed or written, so a failed
 // second open leaves an appended reference list as it was.
 SearchDriver::ResultFiles SearchDriver::openResultFiles(const ResultName& name) {
@@ -285,6 +386,15 @@ void SearchDriver::searchBook(const BookName& name, ScanState& state, ResultFile
     if (!fileExists(files_, bookPath)) return showMissingBook(name);
     showBookStatus(name);
 
+    if (forms_) {
+        // The forms search reads a book whole: a verse's words are looked
+        // up across its lines.
+        const std::unique_ptr<ByteSource> source = openForReading(files_, bookPath);
+        const std::string text = readAll(*source, bookPath.str());
+        throwOnFailure(source->close(), "close", bookPath.str());
+        return searchFormsBook(forms_->query, name, text, state, results.references->list,
+                               results.context ? &results.context->verses : nullptr, forms_->tally, simd_);
+    }
     FileReader book(openForReading(files_, bookPath), bookPath.str());
     scanEditionBook(state, name, book, results.references->list,
                     results.context ? &results.context->verses : nullptr, simd_);
@@ -310,6 +420,18 @@ void SearchDriver::showBookStatus(const BookName& name) {
 void SearchDriver::showSummary(const ScanState& state) {
     console_.write("\r\n");
     console_.writeLine("Slowo to wystepuje w NT " + std::to_string(state.total) + " razy");
+    if (forms_) showFormsSummary();
     console_.readLine();
+}
+
+// The forms found below the count, then the cursor back on the line below
+// it, where the final Enter is read.
+void SearchDriver::showFormsSummary() {
+    const int countRow = console_.screen().cursorY() - 1;
+    for (const ScreenRow& row : formsRows(formsSummary(forms_->query, forms_->tally), countRow)) {
+        console_.gotoXY(1, row.row);
+        console_.write(row.text);
+    }
+    console_.gotoXY(1, countRow + 1);
 }
 

@@ -13,6 +13,9 @@
 #include "search/stop_search.h"
 
 enum class Edition { Extended, Short };
+// The exact search of the phrase's bytes, or the search of every form of
+// its words through the folder's forms index (slownik\formy.txt).
+enum class SearchMode { Exact, Forms };
 
 class LineEditor;
 // What sets one edition apart: its texts and whether it writes the context file.
@@ -28,12 +31,14 @@ public:
     // lockWaitMilliseconds: how long to wait for the books' lock (as for
     // FileServices::lockFolder).
     SearchDriver(Edition edition, Console& console, FileServices& files,
-                 long lockWaitMilliseconds = bookLockWaitMilliseconds);
+                 long lockWaitMilliseconds = bookLockWaitMilliseconds, SearchMode mode = SearchMode::Exact);
+    ~SearchDriver();
 
     // Runs the search; returns the exit status: 0 after a completed search,
     // the DOS error number after a failed file or console operation (32: an
     // import held the books past the wait; 33: an import stopped halfway
-    // through its swap), 255 after Ctrl+Break.
+    // through its swap; in the forms search 2 or 3: no index, 13: an index
+    // that does not match the books), 255 after Ctrl+Break.
     int run();
 
 private:
@@ -42,10 +47,13 @@ private:
         char answer = ' ';  // t/T append, z/Z or a new name: create, ' ' when not asked
     };
     struct ResultFiles;
+    // The forms search's index, query and tally.
+    struct FormsRun;
 
     // The steps of the run, in order; failures and Ctrl+Break leave them by exception.
     void search();
-    Text startScreen(LineEditor& editor);
+    void startScreen();
+    Text askPhrase(LineEditor& editor);
     ResultName askResultName(LineEditor& editor);
     std::unique_ptr<FolderLock> lockBooks();
     void refuseUnfinishedSwap();
@@ -55,6 +63,12 @@ private:
     void showMissingBook(const BookName& name);
     void showBookStatus(const BookName& name);
     void showSummary(const ScanState& state);
+    // The forms search's own steps: the index read at the start, and checked
+    // against the books again once they are locked.
+    void readFormsIndex();
+    void checkFormsIndex();
+    [[noreturn]] void refuseFormsIndex(std::string_view line, DosError error, std::string_view operation);
+    void showFormsSummary();
 
     // The one error stop; returns the exit status.
     int stop(const DosFailure& failure);
@@ -63,6 +77,8 @@ private:
     Console& console_;
     FileServices& files_;
     const long lockWait_;
+    const SearchMode mode_;
+    std::unique_ptr<FormsRun> forms_;  // in the forms search, once its index is read
     // The scan's SIMD level, chosen once for the run.
     const SimdLevel simd_;
 };

@@ -30,7 +30,7 @@ VerseContext::VerseContext(FileWriter& contextFile, SimdLevel level, std::size_t
     lines_.emplace_back();
 }
 
-void VerseContext::writeHeader(const Text& phrase) {
+void VerseContext::writeHeader(std::string_view phrase) {
     file_.write(headerRule);
     file_.write(phrase);
     file_.write(crLf);

@@ -37,8 +37,9 @@ public:
     // this processor cannot run.
     VerseContext(FileWriter& contextFile, SimdLevel level, std::size_t deferredBytes = defaultDeferredBytes);
 
-    // The block header of a run: a line of braces and asterisks, the phrase, the line again.
-    void writeHeader(const Text& phrase);
+    // The block header of a run: a line of braces and asterisks, the phrase
+    // (or what stands for it, of any length), the line again.
+    void writeHeader(std::string_view phrase);
     // Before each book: the copy starts at its first line.
     void startBook();
 

@@ -4,9 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "files/bytes_source.h"
-#include "files/file_writer.h"
-#include "search/book_scanner.h"
+#include "search/hook_scan.h"
 
 namespace {
 
@@ -16,13 +14,6 @@ bool endsLine(std::string_view bytes, std::size_t at) {
            (c == bookFormat::carriageReturn &&
             (at + 1 == bytes.size() || static_cast<std::uint8_t>(bytes[at + 1]) != bookFormat::lineFeed));
 }
-
-// The hits of the reading's scan go nowhere: only its hooks matter.
-class DiscardSink : public ByteSink {
-public:
-    DosError write(const std::uint8_t*, std::size_t) override { return DosError::None; }
-    DosError close() override { return DosError::None; }
-};
 
 // Notes each unit as the scanner starts it, by the hooks' positions in the
 // reader's blocks, turned into offsets in the book.
@@ -139,14 +130,7 @@ std::uint64_t lineEndsIn(std::string_view bytes) {
 BookReading readBook(std::string_view bytes, std::size_t blockSize) {
     BookReading reading;
     UnitRecorder recorder(bytes, reading);
-    FileWriter discard(std::make_unique<DiscardSink>(), "none");
-    ReferenceList list(discard);
     ScanState state;
-    // The phrase decides nothing of the reading as long as it holds no 26,
-    // which would carry an attempt past a stored one. This one is in no
-    // book, so that the scan passes over plain bytes at once.
-    state.phrase = Text(std::string_view("\x01\x01", 2));
-    FileReader reader(std::make_unique<BytesSource>(bytes), "memory", blockSize);
-    scanBook(state, reader, list, recorder, bestSimdLevel());
+    scanForHooks(bytes, state, recorder, blockSize, bestSimdLevel());
     return reading;
 }
