@@ -11,6 +11,12 @@ far the rounds scattered (first to third quartile). With --before DIR, the
 programs built there run in the same rounds, and their times and ratios
 follow on a line of their own.
 
+The data directory also gets a forms index (slownik/formy.txt) with every
+word type of the text as its own lemma, as big as a real one, and each
+phrase is searched with --forms by both editions in the same rounds: their
+times and ratios to cat follow on a line of their own ("forms"). The
+programs of --before are not run with --forms.
+
 With --big MB, the first book is instead made about MB megabytes long (the
 others stay as they are) and only the peak memory of each run is reported.
 
@@ -48,7 +54,45 @@ def make_data(corpus, repeats, big_mb):
                 f.write(text)
     os.makedirs(os.path.join(data, "slownik", "dat"))
     os.makedirs(os.path.join(data, "slownik", "wrs"))
+    write_forms_index(data)
     return data
+
+
+def is_letter(byte):
+    """A letter of code page 852, as the programs take words: a Latin letter."""
+    c = bytes([byte]).decode("cp852")
+    return ("A" <= c <= "Z") or ("a" <= c <= "z") or ("\u00c0" <= c <= "\u017f" and c not in "\u00d7\u00f7")
+
+
+def lower_byte(byte):
+    """The small letter of a code page 852 byte, or the byte."""
+    c = bytes([byte]).decode("cp852").lower()
+    try:
+        return c.encode("cp852")[0] if len(c) == 1 else byte
+    except UnicodeEncodeError:
+        return byte
+
+
+def write_forms_index(data):
+    """slownik/formy.txt for the books in data: each word type its own lemma.
+    The words are every run of letters of the files (titles and headings
+    too, which only adds lines); the header holds each book's size and time."""
+    letters = bytes(b for b in range(256) if is_letter(b))
+    word = re.compile(b"[" + re.escape(letters) + b"]+")
+    types = set()
+    stamps = []
+    for name in (row["file"] for row in new_testament()):
+        path = os.path.join(data, name + ".txt")
+        with open(path, "rb") as f:
+            text = f.read()
+        for w in set(word.findall(text)):
+            types.add(bytes(lower_byte(b) for b in w))
+        info = os.stat(path)
+        stamps.append(f"{name}.txt {info.st_size} {int(info.st_mtime)}".encode())
+    lines = [b"\t".join([b"ntsearch forms index 1", b"dictionary bench"] + stamps)]
+    lines += [t + b"\t" + t + b" dictionary" for t in sorted(types)]
+    with open(os.path.join(data, "slownik", "formy.txt"), "wb") as f:
+        f.write(b"".join(line + b"\r\n" for line in lines))
 
 
 def run(argv, data, keys=None, stdout=subprocess.DEVNULL, ok=(0,)):
@@ -89,6 +133,8 @@ def commands(build, data, phrase, before=None):
         "rg": (["rg", "-j1", "--count-matches", "-F", phrase] + books, None),  # exits with 1 on no match
         "cat": (["sh", "-c", "cat *.txt > /dev/null"], None),
     }
+    cmds["forms short"] = ([os.path.join(build, "ntsearch-short"), "--forms"], keys)
+    cmds["forms extended"] = ([os.path.join(build, "ntsearch"), "--forms"], keys)
     if before:
         cmds["short before"] = ([os.path.join(before, "ntsearch-short")], keys)
         cmds["extended before"] = ([os.path.join(before, "ntsearch")], keys)
@@ -121,6 +167,7 @@ def compare(build, data, rounds, before):
                 times[name].append(run(argv, data, keys, ok=(0, 1) if name == "rg" else (0,)) * 1000)
         m = {name: statistics.median(t) for name, t in times.items()}
         hits = shown_count(build, data, phrase, "short")
+        form_hits = shown_count(build, data, phrase, "forms short")
         for label, suffix in (("after", ""), ("before", " before")) if before else (("", ""),):
             short, extended = m["short" + suffix], m["extended" + suffix]
             peak = max(peak_kib(cmds[name + suffix][0], data, keys) for name in ("short", "extended")
@@ -128,6 +175,11 @@ def compare(build, data, rounds, before):
             print(f"{phrase:8} {label:7} {hits:>8} {short:8.1f} {extended:9.1f} {m['rg']:7.1f} {m['cat']:7.1f} "
                   f"{short / m['rg']:9.2f} {extended / m['rg']:7.2f} "
                   f"{short / m['cat']:10.2f} {extended / m['cat']:8.2f} {peak:9d}")
+        short, extended = m["forms short"], m["forms extended"]
+        peak = max(peak_kib(cmds[name][0], data, cmds[name][1]) for name in ("forms short", "forms extended"))
+        print(f"{phrase:8} {'forms':7} {form_hits:>8} {short:8.1f} {extended:9.1f} {m['rg']:7.1f} {m['cat']:7.1f} "
+              f"{short / m['rg']:9.2f} {extended / m['rg']:7.2f} "
+              f"{short / m['cat']:10.2f} {extended / m['cat']:8.2f} {peak:9d}")
         spreads.append((phrase, {name: quartiles(t) for name, t in times.items()}))
     # How far the rounds scattered: a neighbour's load moves whole runs.
     print("first to third quartile of the rounds, milliseconds")

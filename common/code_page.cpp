@@ -34,11 +34,9 @@ constexpr char32_t controlGlyphs[32] = {
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
 };
 
-}  // namespace
+constexpr char32_t toUnicode(std::uint8_t byte) { return byte < 128 ? char32_t{byte} : char32_t{upperHalf[byte - 128]}; }
 
-char32_t cp852ToUnicode(std::uint8_t byte) { return byte < 128 ? char32_t{byte} : char32_t{upperHalf[byte - 128]}; }
-
-std::optional<std::uint8_t> unicodeToCp852(char32_t character) {
+constexpr std::optional<std::uint8_t> toCp852(char32_t character) {
     if (character < 128) return static_cast<std::uint8_t>(character);
     // Each character stands once in the table; a key or a name is a few of them.
     const auto* found = std::find(std::begin(upperHalf), std::end(upperHalf), character);
@@ -46,16 +44,14 @@ std::optional<std::uint8_t> unicodeToCp852(char32_t character) {
     return static_cast<std::uint8_t>(128 + (found - std::begin(upperHalf)));
 }
 
-namespace {
-
-bool isLatinLetter(char32_t c) {
+constexpr bool isLatinLetter(char32_t c) {
     return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7);
 }
 
 // The small letter of a Latin capital: Latin-1's are 0x20 above it; in
 // Latin Extended-A a pair is a capital and the small letter after it,
 // an odd capital in 0x139..0x148 and 0x179..0x17E, an even one elsewhere.
-char32_t latinLower(char32_t c) {
+constexpr char32_t latinLower(char32_t c) {
     if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
     if (c >= 0x100 && c <= 0x17F && c != 0x138 && c != 0x149 && c != 0x17F) {
         const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
@@ -64,29 +60,27 @@ char32_t latinLower(char32_t c) {
     return c;
 }
 
-struct CaseTables {
-    std::array<bool, 256> letter{};
-    std::array<std::uint8_t, 256> lower{};
-};
-
-const CaseTables& caseTables() {
-    static const CaseTables tables = [] {
-        CaseTables t;
-        for (int b = 0; b < 256; ++b) {
-            const auto byte = static_cast<std::uint8_t>(b);
-            const char32_t c = cp852ToUnicode(byte);
-            t.letter[byte] = isLatinLetter(c);
-            t.lower[byte] = unicodeToCp852(latinLower(c)).value_or(byte);
-        }
-        return t;
-    }();
-    return tables;
+constexpr Cp852Case makeCase() {
+    Cp852Case t;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        const char32_t c = toUnicode(byte);
+        t.letter[byte] = isLatinLetter(c);
+        t.lower[byte] = toCp852(latinLower(c)).value_or(byte);
+    }
+    return t;
 }
 
 }  // namespace
 
-bool isCp852Letter(std::uint8_t byte) { return caseTables().letter[byte]; }
-std::uint8_t cp852Lower(std::uint8_t byte) { return caseTables().lower[byte]; }
+// Built by the compiler: there is nothing to build at start-up, and no
+// order in which start-up code may see it unbuilt.
+constinit const Cp852Case cp852Case = makeCase();
+
+char32_t cp852ToUnicode(std::uint8_t byte) { return toUnicode(byte); }
+
+std::optional<std::uint8_t> unicodeToCp852(char32_t character) { return toCp852(character); }
+
 std::string cp852Lower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = static_cast<char>(cp852Lower(static_cast<std::uint8_t>(c)));

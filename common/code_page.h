@@ -2,6 +2,7 @@
 // Code page 852, the single-byte character set of the texts and names.
 // The table is built in: it agrees with iconv's CP852, which a test checks.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,12 +25,20 @@ char32_t cp852Glyph(std::uint8_t byte);
 std::string cp852ToUtf8(std::string_view cp852);
 std::optional<std::string> utf8ToCp852(std::string_view utf8);
 
+// Which bytes are letters and what their small letters are, as two tables
+// built in, so that a loop over every byte of a text looks each up at once.
+struct Cp852Case {
+    std::array<bool, 256> letter{};
+    std::array<std::uint8_t, 256> lower{};
+};
+extern const Cp852Case cp852Case;
+
 // Letters of the code page: the Latin ones of ASCII and of the upper half
 // (Polish, German, Czech, ...), as words are made of them.
-bool isCp852Letter(std::uint8_t byte);
+inline bool isCp852Letter(std::uint8_t byte) { return cp852Case.letter[byte]; }
 // The small letter of a capital letter of the code page (Ą is ą, A is a);
 // any other byte as it is.
-std::uint8_t cp852Lower(std::uint8_t byte);
+inline std::uint8_t cp852Lower(std::uint8_t byte) { return cp852Case.lower[byte]; }
 std::string cp852Lower(std::string_view text);
 
 // Appends the UTF-8 form of a character.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "search/forms_match.h"
 #include "search/hook_scan.h"
@@ -60,14 +61,17 @@ private:
 }  // namespace
 
 void FormsTally::add(std::span<const std::uint32_t> forms) {
-    const auto [entry, added] = counts_.try_emplace(std::vector<std::uint32_t>(forms.begin(), forms.end()));
-    if (added) entry->second.order = counts_.size() - 1;
+    const std::string_view key(reinterpret_cast<const char*>(forms.data()), forms.size_bytes());
+    auto entry = counts_.find(key);
+    if (entry == counts_.end()) entry = counts_.emplace(std::string(key), Count{0, counts_.size()}).first;
     ++entry->second.hits;
 }
 
 std::vector<FoundForms> FormsTally::found(const FormsQuery& query) const {
     std::vector<std::pair<Count, FoundForms>> runs;
-    for (const auto& [forms, count] : counts_) {
+    for (const auto& [key, count] : counts_) {
+        std::vector<std::uint32_t> forms(key.size() / sizeof(std::uint32_t));
+        std::memcpy(forms.data(), key.data(), key.size());
         FoundForms run;
         run.count = count.hits;
         for (std::size_t k = 0; k < forms.size(); ++k) {

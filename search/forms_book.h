@@ -38,7 +38,9 @@ private:
         std::int64_t hits = 0;
         std::size_t order = 0;  // how many runs were found before it
     };
-    std::map<std::vector<std::uint32_t>, Count> counts_;
+    // Keyed by the forms' indices laid out as bytes, which a lookup reads
+    // in place: a hit allocates nothing once its run was found before.
+    std::map<std::string, Count, std::less<>> counts_;
 };
 
 // Searches book (a whole book file, named name) for query: a reference in

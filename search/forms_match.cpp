@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,10 +12,9 @@
 #include "common/code_page.h"
 #include "search/stop_search.h"
 #include "search/verse_words.h"
+#include "search/word_starts.h"
 
 namespace {
-
-bool isLetter(char c) { return isCp852Letter(static_cast<std::uint8_t>(c)); }
 
 // Matches the phrase's words from its first, a word of the text found at
 // first in text, on through the words that follow it in the verse. True,
@@ -44,17 +46,50 @@ private:
     std::string lower_;
 };
 
-// The bytes that can start a word of the text whose form is among forms:
-// each form's first byte, and every capital whose small letter it is.
-std::array<bool, 256> firstBytes(const QueryWord& word) {
-    std::array<bool, 256> starts{};
-    for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<std::uint8_t>(b);
-        for (const std::string& form : word.forms)
-            if (!form.empty() && cp852Lower(byte) == static_cast<std::uint8_t>(form[0])) starts[byte] = true;
+// A quick test of a word of the text before it is looked up among the
+// forms of the phrase's first word: its first letter, its first two
+// letters and its length must be a form's, case aside.
+class FirstWordTest {
+public:
+    explicit FirstWordTest(const QueryWord& word) {
+        for (const std::string& form : word.forms) {
+            shortest_ = std::min(shortest_, form.size());
+            longest_ = std::max(longest_, form.size());
+            if (form.size() >= 2) pairs_.set(pairOf(form[0], form[1]));
+        }
+        // Every byte whose small letter a form starts with, and for the
+        // search every byte whose small letter a form has second.
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<std::uint8_t>(b);
+            for (const std::string& form : word.forms) {
+                if (cp852Lower(byte) == static_cast<std::uint8_t>(form[0])) {
+                    starts_[byte] = true;
+                    search_.first.add(byte);
+                }
+                if (form.size() == 1) search_.oneLetter = true;
+                if (form.size() >= 2 && cp852Lower(byte) == static_cast<std::uint8_t>(form[1])) search_.second.add(byte);
+            }
+        }
     }
-    return starts;
-}
+    const std::array<bool, 256>& starts() const { return starts_; }
+    const WordStarts& search() const { return search_; }
+    // word: a whole word of the text that starts with one of starts().
+    bool mayBe(std::string_view word) const {
+        if (word.size() < shortest_ || word.size() > longest_) return false;
+        return word.size() == 1 || pairs_.test(pairOf(word[0], word[1]));
+    }
+
+private:
+    static std::size_t pairOf(char first, char second) {
+        return std::size_t{cp852Lower(static_cast<std::uint8_t>(first))} << 8 |
+               cp852Lower(static_cast<std::uint8_t>(second));
+    }
+    std::array<bool, 256> starts_{};
+    WordStarts search_;
+    std::bitset<256 * 256> pairs_;
+    std::size_t shortest_ = SIZE_MAX;
+    std::size_t longest_ = 0;
+};
 
 // Where the footnote bytes stand in book[0, end), in order.
 std::vector<std::size_t> footnotesIn(std::string_view book, std::size_t end) {
@@ -81,37 +116,14 @@ bool inFootnote(const std::vector<std::size_t>& footnotes, std::string_view book
     return first != footnotes.end() && *first < at;
 }
 
-// The search for the next byte that can start the first word: by the
-// vector search when those bytes fit a stop set (which stops at digits too,
-// as they are no letter a form starts with), else a table loop.
-class StartSearch {
-public:
-    explicit StartSearch(const std::array<bool, 256>& starts) : starts_(starts), level_(bestSimdLevel()) {
-        std::vector<std::uint8_t> singles;
-        for (int b = 0; b < 256; ++b)
-            if (starts[b] && !bookFormat::isDigit(static_cast<std::uint8_t>(b))) singles.push_back(static_cast<std::uint8_t>(b));
-        if (singles.size() <= StopSet::maxSingles) stops_.emplace(singles);
-    }
-    std::size_t find(const std::uint8_t* p, std::size_t n) const {
-        if (stops_) return findStopAt(level_, p, n, *stops_);
-        std::size_t i = 0;
-        while (i < n && !starts_[p[i]]) ++i;
-        return i;
-    }
-
-private:
-    const std::array<bool, 256>& starts_;
-    std::optional<StopSet> stops_;
-    SimdLevel level_;
-};
-
 }  // namespace
 
 void findFormsHits(const FormsQuery& query, std::string_view book, const BookReading& reading,
                    const FormsHitSink& hit) {
     if (query.words.empty()) return;
-    const std::array<bool, 256> starts = firstBytes(query.words[0]);
-    const StartSearch search(starts);
+    const FirstWordTest first(query.words[0]);
+    const std::array<bool, 256>& starts = first.starts();
+    const SimdLevel level = bestSimdLevel();
     const std::vector<std::size_t> footnotes = footnotesIn(book, reading.textEnd);
     const std::vector<BookUnit>& units = reading.units;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(book.data());
@@ -119,33 +131,33 @@ void findFormsHits(const FormsQuery& query, std::string_view book, const BookRea
     RunMatcher run(query);
 
     std::size_t unit = 0;
-    for (std::size_t pos = units.empty() ? end : units[0].offset; pos < end;) {
-        const std::size_t at = pos + search.find(bytes + pos, end - pos);
+    // No word of a verse starts at 0, where a unit starts with a digit or
+    // the heading word: the search may read the byte before it looks.
+    for (std::size_t pos = units.empty() ? end : std::max<std::size_t>(units[0].offset, 1); pos < end;) {
+        const std::size_t at = pos + findWordStartAt(level, bytes + pos, end - pos, first.search());
         if (at >= end) break;
-        if (!starts[bytes[at]]) {
-            pos = at + 1;
-            continue;
-        }
+        pos = at + 1;
+        // Only a word's first letter is tried. In a verse, a letter that
+        // follows none starts a word: after the number, a digit stands
+        // before the first one.
+        if (!starts[bytes[at]] || isCp852Letter(bytes[at - 1])) continue;
         while (unit + 1 < units.size() && units[unit + 1].offset <= at) ++unit;
         const BookUnit& u = units[unit];
         if (u.kind != BookUnit::Kind::Verse) {
             pos = u.offset + u.text.size();
             continue;
         }
-        // The verse number is digits, so a letter stands after it.
-        const std::size_t wordsFrom = u.offset + u.verse.size();
-        if ((at > wordsFrom && isLetter(book[at - 1])) || inFootnote(footnotes, book, wordsFrom, at)) {
-            pos = at + 1;
+        VerseWord word{at - u.offset, 0};
+        while (word.at + word.size < u.text.size() && isCp852Letter(static_cast<std::uint8_t>(u.text[word.at + word.size])))
+            ++word.size;
+        pos = at + word.size;
+        if (!first.mayBe(u.text.substr(word.at, word.size)) ||
+            inFootnote(footnotes, book, u.offset + u.verse.size(), at))
             continue;
-        }
-        VerseWord first{at - u.offset, 0};
-        while (first.at + first.size < u.text.size() && isLetter(u.text[first.at + first.size])) ++first.size;
         std::size_t after = 0;
-        if (run.matches(u.text, first, after)) {
+        if (run.matches(u.text, word, after)) {
             hit(unit, run.forms());
             pos = u.offset + after;
-        } else {
-            pos = at + first.size;
         }
     }
 }

@@ -67,6 +67,8 @@ const IndexText& sampleIndex() {
         lemma("syn", {"syn", "syna", "synu"});
         lemma("bo\xBEy", {"bo\xBEy", "bo\xBE\x65go"});
         lemma("rzec", {"rzek\x88"});
+        lemma("i", {"i"});
+        lemma("\xA5", {"\xA5"});
         i.forms["rzecz"] = {{"rzecz", LemmaSource::Dictionary, ""}, {"rzec", LemmaSource::Dictionary, "imperative"}};
         i.forms["rzeczy"] = {{"rzecz", LemmaSource::Dictionary, ""}};
         return i;
@@ -152,9 +154,10 @@ TEST(FormsMatch, TheSearchFindsWhatTheWalkFindsInRandomBooks) {
     const Strings pieces = {"wiara",   "WIARY",  "Wiar\xA9", "wiar",   "\x88\x61sk\xA5", "\x9D\x41SK\xA4", "syn",
                             "Syna",    "SYNU",   "bo\xBEy",  "synek",  "rzecz",          "Rzek\x88",       "xyz",
                             "ROZDZIA", heading,  "1",        "23",     " ",              ", ",             "\r\n",
-                            "\n",      "\r",     "@",        "$ ",     "&",              "\x1A",           "-"};
+                            "\n",      "\r",     "@",        "$ ",     "&",              "\x1A",           "-",
+                            "i",       "I",      "\xA4",     "\xAE",   "\xA5i",          "i" + heading};
     const Strings phrases = {"wiara", "\x88\x61ska", "syn", "syn bo\xBEy", "rzecz", "rzek\x88", "xyz",
-                             "wiara syn", "syn syn syn", "syna"};
+                             "wiara syn", "syn syn syn", "syna", "i", "\xA5", "i wiara", "syn i"};
     std::mt19937 random(27);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
     for (int round = 0; round < 400; ++round) {
