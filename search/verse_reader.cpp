@@ -1,7 +1,8 @@
 #include "search/verse_reader.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <memory>
 
 #include "search/hook_scan.h"
@@ -15,13 +16,60 @@ bool endsLine(std::string_view bytes, std::size_t at) {
             (at + 1 == bytes.size() || static_cast<std::uint8_t>(bytes[at + 1]) != bookFormat::lineFeed));
 }
 
+// The line ends of a text, 32 bytes at a time: bit k of a block's mask is
+// set when the byte at the block's start plus k ends a line. A vector
+// makes the mask of a block when the byte after it is in the text (it
+// tells a CR LF from a lone CR); a byte loop makes the others, and every
+// mask at the table level (endsLine is its twin).
+class LineEnds {
+public:
+    static constexpr std::size_t block = 32;
+
+    LineEnds(std::string_view bytes, SimdLevel level) : bytes_(bytes), vector_(level == SimdLevel::Avx2) {}
+
+    // The mask of the block that starts at `at`, a multiple of 32.
+    std::uint32_t maskAt(std::size_t at) {
+        if (at != cachedAt_) {
+            cached_ = make(at);
+            cachedAt_ = at;
+        }
+        return cached_;
+    }
+
+private:
+    std::uint32_t make(std::size_t at) const {
+#if defined(NTSEARCH_X86)
+        if (vector_ && at + block < bytes_.size()) return vectorMask(reinterpret_cast<const std::uint8_t*>(bytes_.data()) + at);
+#endif
+        std::uint32_t mask = 0;
+        for (std::size_t k = 0; k < block && at + k < bytes_.size(); ++k)
+            if (endsLine(bytes_, at + k)) mask |= std::uint32_t{1} << k;
+        return mask;
+    }
+#if defined(NTSEARCH_X86)
+    [[gnu::target("avx2")]] static std::uint32_t vectorMask(const std::uint8_t* p) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i lineFeed = _mm256_set1_epi8(static_cast<char>(bookFormat::lineFeed));
+        const __m256i lf = _mm256_cmpeq_epi8(bytes, lineFeed);
+        const __m256i cr = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(bookFormat::carriageReturn)));
+        const __m256i crLf = _mm256_and_si256(cr, _mm256_cmpeq_epi8(after, lineFeed));
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(lf, _mm256_andnot_si256(crLf, cr))));
+    }
+#endif
+
+    std::string_view bytes_;
+    bool vector_;
+    std::size_t cachedAt_ = SIZE_MAX;
+    std::uint32_t cached_ = 0;
+};
+
 // Notes each unit as the scanner starts it, by the hooks' positions in the
 // reader's blocks, turned into offsets in the book.
 class UnitRecorder {
 public:
-    explicit UnitRecorder(std::string_view bytes, BookReading& reading)
-        : bytes_(bytes), reading_(reading), nextCr_(nextByte(bookFormat::carriageReturn, 0)),
-          nextLf_(nextByte(bookFormat::lineFeed, 0)) {}
+    UnitRecorder(std::string_view bytes, BookReading& reading, SimdLevel level)
+        : bytes_(bytes), reading_(reading), lineEnds_(bytes, level) {}
 
     void resume(const std::uint8_t* at) {
         if (!started_) {
@@ -70,27 +118,21 @@ private:
         last.verse = state.verse().view();
     }
 
-    // The offset of the first byte c at or after from, or the size.
-    std::size_t nextByte(std::uint8_t c, std::size_t from) const {
-        const void* at = std::memchr(bytes_.data() + from, c, bytes_.size() - from);
-        return at == nullptr ? bytes_.size() : static_cast<std::size_t>(static_cast<const char*>(at) - bytes_.data());
-    }
-
-    // Only a CR or an LF can end a line: the counting goes from one to the
-    // next, which a search finds (lineEndsIn is its byte-by-byte twin).
+    // Counts the line ends from where the last unit stood to this one, a
+    // block's mask at a time.
     void placeLine(BookUnit& unit) {
-        for (;;) {
-            if (nextCr_ < lineCounted_) nextCr_ = nextByte(bookFormat::carriageReturn, lineCounted_);
-            if (nextLf_ < lineCounted_) nextLf_ = nextByte(bookFormat::lineFeed, lineCounted_);
-            const std::size_t end = std::min(nextCr_, nextLf_);
-            if (end >= unit.offset) break;
-            if (endsLine(bytes_, end)) {
-                ++line_;
-                lineStart_ = end + 1;
+        while (lineCounted_ < unit.offset) {
+            const std::size_t block = lineCounted_ / LineEnds::block * LineEnds::block;
+            const std::size_t upTo = std::min(unit.offset, block + LineEnds::block);
+            const std::uint32_t from = ~std::uint32_t{0} << (lineCounted_ - block);
+            const std::uint32_t below = upTo - block == LineEnds::block ? ~std::uint32_t{0}
+                                                                         : (std::uint32_t{1} << (upTo - block)) - 1;
+            if (const std::uint32_t ends = lineEnds_.maskAt(block) & from & below; ends != 0) {
+                line_ += static_cast<std::uint64_t>(std::popcount(ends));
+                lineStart_ = block + static_cast<std::size_t>(31 - std::countl_zero(ends)) + 1;
             }
-            lineCounted_ = end + 1;
+            lineCounted_ = upTo;
         }
-        lineCounted_ = std::max(lineCounted_, unit.offset);
         unit.line = line_;
         unit.column = unit.offset - lineStart_;
     }
@@ -110,11 +152,8 @@ private:
     const std::uint8_t* blockStart_ = nullptr;
     std::size_t blockOffset_ = 0;  // of blockStart_ in the book
     bool started_ = false;
+    LineEnds lineEnds_;
     std::size_t lineCounted_ = 0;  // the bytes before this offset are counted in line_
-    // The first CR and the first LF at or after lineCounted_ (the size when
-    // none), once lineCounted_ passed the ones found before.
-    std::size_t nextCr_;
-    std::size_t nextLf_;
     std::uint64_t line_ = 1;
     std::size_t lineStart_ = 0;
 };
@@ -127,10 +166,13 @@ std::uint64_t lineEndsIn(std::string_view bytes) {
     return ends;
 }
 
-BookReading readBook(std::string_view bytes, std::size_t blockSize) {
+BookReading readBook(std::string_view bytes, std::size_t blockSize, SimdLevel level) {
     BookReading reading;
-    UnitRecorder recorder(bytes, reading);
+    // Room for a unit in every 32 bytes, where a verse of the real text
+    // takes some 120: the units are seldom moved as they come.
+    reading.units.reserve(bytes.size() / 32);
+    UnitRecorder recorder(bytes, reading, level);
     ScanState state;
-    scanForHooks(bytes, state, recorder, blockSize, bestSimdLevel());
+    scanForHooks(bytes, state, recorder, blockSize, level);
     return reading;
 }

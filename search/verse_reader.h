@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/file_reader.h"
+#include "search/stop_search.h"
 
 // A stretch of a book that starts where the scanner starts a chapter or a
 // verse, and runs to where it starts the next one or ends the book.
@@ -39,7 +40,9 @@ struct BookReading {
 std::uint64_t lineEndsIn(std::string_view bytes);
 
 // Reads bytes, one whole book file, as the scanner does; the units point
-// into bytes, which must outlive the result. blockSize is the reader's
-// (any size gives the same reading).
-BookReading readBook(std::string_view bytes, std::size_t blockSize = FileReader::defaultBlockSize);
+// into bytes, which must outlive the result. blockSize is the reader's and
+// level the searches' (any of them gives the same reading); throws
+// std::invalid_argument for a level this processor cannot run.
+BookReading readBook(std::string_view bytes, std::size_t blockSize = FileReader::defaultBlockSize,
+                     SimdLevel level = bestSimdLevel());
 

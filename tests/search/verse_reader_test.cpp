@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "tests/search/scan_run.h"
 
 namespace {
+
+const std::string heading = "ROZDZIA\x9D ";
 
 std::vector<std::string> versesRead(const BookReading& reading) {
     std::vector<std::string> verses;
@@ -98,19 +101,29 @@ TEST(VerseReader, PlacesEachUnitAfterTheLineEndsBeforeIt) {
         {"line ends right before units", "\r\n1\r\n2\n3\r4\r\n\rROZDZIA\x9D 1\n\n5 e\r\n"},
     };
     for (const BookQuirk& quirk : bookQuirks()) texts.emplace_back(quirk.name, quirk.text);
+    // Long enough for the line ends to be counted many blocks at a time.
+    std::mt19937 random(1881);
+    const std::vector<std::string> pieces = {"1 ", "a", "bb ", "\r\n", "\n", "\r", "\r\r\n", heading + "2"};
+    for (int round = 0; round < 20; ++round) {
+        std::string text;
+        while (text.size() < 300u + 40u * round) text += pieces[random() % pieces.size()];
+        texts.emplace_back("random " + std::to_string(round), text);
+    }
     for (const auto& [name, text] : texts) {
-        SCOPED_TRACE(name);
-        const BookReading reading = readBook(text);
-        ASSERT_FALSE(reading.units.empty());
-        for (const BookUnit& unit : reading.units) {
-            SCOPED_TRACE(unit.offset);
-            const std::string_view before = std::string_view(text).substr(0, unit.offset);
-            EXPECT_EQ(unit.line, 1 + lineEndsIn(before));
-            // The line starts after the last line end before the unit.
-            std::size_t start = 0;
-            for (std::size_t k = 0; k < unit.offset; ++k)
-                if (text[k] == '\n' || (text[k] == '\r' && text[k + 1] != '\n')) start = k + 1;
-            EXPECT_EQ(unit.column, unit.offset - start);
+        for (SimdLevel level : supportedSimdLevels()) {
+            SCOPED_TRACE(name + ", " + simdLevelName(level));
+            const BookReading reading = readBook(text, FileReader::defaultBlockSize, level);
+            ASSERT_FALSE(reading.units.empty());
+            for (const BookUnit& unit : reading.units) {
+                SCOPED_TRACE(unit.offset);
+                const std::string_view before = std::string_view(text).substr(0, unit.offset);
+                EXPECT_EQ(unit.line, 1 + lineEndsIn(before));
+                // The line starts after the last line end before the unit.
+                std::size_t start = 0;
+                for (std::size_t k = 0; k < unit.offset; ++k)
+                    if (text[k] == '\n' || (text[k] == '\r' && text[k + 1] != '\n')) start = k + 1;
+                EXPECT_EQ(unit.column, unit.offset - start);
+            }
         }
     }
 }
