@@ -94,17 +94,23 @@ std::vector<FoundForms> FormsTally::found(const FormsQuery& query) const {
 }
 
 void searchFormsBook(const FormsQuery& query, const BookName& name, std::string_view book, ScanState& state,
-                     ReferenceList& list, VerseContext* context, FormsTally& tally, SimdLevel level) {
-    const BookReading reading = readBook(book);
+                     ReferenceList& list, VerseContext* context, FormsTally& tally, BookReading& reading,
+                     SimdLevel level) {
+    readBook(book, reading, FileReader::defaultBlockSize, level);
     state.setBookName(name);
     std::vector<bool> marked(reading.units.size());
+    bool anyHit = false;
+    std::size_t placed = SIZE_MAX;  // the unit whose chapter and verse state holds
     findFormsHits(query, book, reading, [&](std::size_t unit, std::span<const std::uint32_t> forms) {
-        placeAt(state, reading.units[unit]);
+        if (unit != placed) placeAt(state, reading.units[unit]);
+        placed = unit;
         list.addReference(state);
         marked[unit] = true;
+        anyHit = true;
         tally.add(forms);
     });
-    if (context == nullptr) return;
+    // A book without a hit has no record to write.
+    if (context == nullptr || !anyHit) return;
     ScanState scan;
     scan.setBookName(name);
     MarkedVerses verses(*context, marked);

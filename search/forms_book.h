@@ -16,6 +16,7 @@
 #include "search/reference_list.h"
 #include "search/scan_state.h"
 #include "search/verse_context.h"
+#include "search/verse_reader.h"
 
 // A run of the text's forms that made hits: the phrase's words' forms
 // joined by spaces, a form that is also another lemma's marked with '*'.
@@ -47,7 +48,9 @@ private:
 // list for each hit, from state, which takes the book's name and each hit's
 // chapter and verse and counts the hits in total; each hit tallied; and,
 // given a context (the extended edition), the record of each verse with a
-// hit, in the same form as the exact search's. Throws DosFailure when a
-// write fails.
+// hit, in the same form as the exact search's. reading is where the book is
+// read into, used again from book to book. Throws DosFailure when a write
+// fails.
 void searchFormsBook(const FormsQuery& query, const BookName& name, std::string_view book, ScanState& state,
-                     ReferenceList& list, VerseContext* context, FormsTally& tally, SimdLevel level);
+                     ReferenceList& list, VerseContext* context, FormsTally& tally, BookReading& reading,
+                     SimdLevel level);

@@ -54,13 +54,13 @@ std::optional<BookStamp> stampOf(std::string_view field) {
 
 bool readingOf(std::string_view field, ReadingView& reading) {
     Fields parts(field, ' ');
-    std::string_view source, more;
-    if (!parts.next(reading.lemma) || !parts.next(source) || reading.lemma.empty()) return false;
-    reading.leftOutBy = {};
-    if (parts.next(reading.leftOutBy) && (reading.leftOutBy.empty() || parts.next(more))) return false;
+    std::string_view lemma, source, leftOutBy, more;
+    if (!parts.next(lemma) || !parts.next(source) || lemma.empty()) return false;
+    if (parts.next(leftOutBy) && (leftOutBy.empty() || parts.next(more))) return false;
+    if (lemma.size() > UINT16_MAX || leftOutBy.size() > UINT8_MAX) return false;
     for (std::size_t s = 0; s < sourceNames.size(); ++s) {
         if (source == sourceNames[s]) {
-            reading.source = static_cast<LemmaSource>(s);
+            reading = ReadingView(lemma, static_cast<LemmaSource>(s), leftOutBy);
             return true;
         }
     }
@@ -123,25 +123,42 @@ std::optional<FormsIndexView> viewFormsIndex(std::string_view text, std::string&
             continue;
         }
         if (field.empty()) return fail("a line without its form");
-        if (!index.lines.empty() && field <= index.lines.back().form)
-            return fail(field == index.lines.back().form ? "a form given twice" : "a form out of its order");
-        FormsIndexView::Line entry{field, static_cast<std::uint32_t>(index.readings.size()), 0};
+        if (field.size() > UINT16_MAX) return fail("a form too long");
+        if (!index.lines.empty() && field <= index.lines.back().form())
+            return fail(field == index.lines.back().form() ? "a form given twice" : "a form out of its order");
+        const std::string_view form = field;
+        const std::size_t first = index.readings.size();
         while (fields.next(field)) {
             ReadingView reading;
             if (!readingOf(field, reading)) return fail("a lemma without its source");
             index.readings.push_back(reading);
-            ++entry.readingCount;
         }
-        index.lines.push_back(entry);
+        if (index.readings.size() - first > UINT16_MAX) return fail("too many readings");
+        index.lines.emplace_back(form, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(index.readings.size() - first));
     }
     if (lineNumber == 0) return fail("the file is empty");
     return index;
 }
 
+static_assert(sizeof(ReadingView) == 16 && sizeof(FormsIndexView::Line) == 16);
+
+ReadingView::ReadingView(std::string_view lemma, LemmaSource source, std::string_view leftOutBy)
+    : lemma_(lemma.data()),
+      lemmaSize_(static_cast<std::uint16_t>(lemma.size())),
+      leftOutFrom_(static_cast<std::uint16_t>(leftOutBy.empty() ? 0 : leftOutBy.data() - lemma.data())),
+      leftOutSize_(static_cast<std::uint8_t>(leftOutBy.size())),
+      source_(source) {}
+
+FormsIndexView::Line::Line(std::string_view form, std::uint32_t firstReading, std::uint32_t readingCount)
+    : form_(form.data()),
+      firstReading_(firstReading),
+      formSize_(static_cast<std::uint16_t>(form.size())),
+      readingCount_(static_cast<std::uint16_t>(readingCount)) {}
+
 const FormsIndexView::Line* FormsIndexView::find(std::string_view form) const {
     const auto at = std::lower_bound(lines.begin(), lines.end(), form,
-                                     [](const Line& line, std::string_view f) { return line.form < f; });
-    return at != lines.end() && at->form == form ? &*at : nullptr;
+                                     [](const Line& line, std::string_view f) { return line.form() < f; });
+    return at != lines.end() && at->form() == form ? &*at : nullptr;
 }
 
 std::optional<FormsIndex> parseFormsIndex(std::string_view text, std::string& error) {
@@ -151,9 +168,10 @@ std::optional<FormsIndex> parseFormsIndex(std::string_view text, std::string& er
     index.dictionaryVersion = view->dictionaryVersion;
     index.books = view->books;
     for (const FormsIndexView::Line& line : view->lines) {
-        std::vector<LemmaReading>& readings = index.forms.emplace_hint(index.forms.end(), line.form, std::vector<LemmaReading>{})->second;
+        std::vector<LemmaReading>& readings =
+            index.forms.emplace_hint(index.forms.end(), line.form(), std::vector<LemmaReading>{})->second;
         for (const ReadingView& r : view->readingsOf(line))
-            readings.push_back({std::string(r.lemma), r.source, std::string(r.leftOutBy)});
+            readings.push_back({std::string(r.lemma()), r.source(), std::string(r.leftOutBy())});
     }
     return index;
 }

@@ -31,7 +31,7 @@
 
 inline constexpr std::string_view formsIndexPath = "slownik\\formy.txt";
 
-enum class LemmaSource { Dictionary, Rule, Table };
+enum class LemmaSource : std::uint8_t { Dictionary, Rule, Table };
 
 struct LemmaReading {
     std::string lemma;       // lower case, code page 852
@@ -58,17 +58,40 @@ std::optional<FormsIndex> parseFormsIndex(std::string_view text, std::string& er
 
 // The same index read in place: its fields are views into the text it was
 // read from, which must outlive it. What a search reads at each run, at a
-// fraction of the cost of building the map.
-struct ReadingView {
-    std::string_view lemma;
-    LemmaSource source = LemmaSource::Dictionary;
-    std::string_view leftOutBy;  // empty: none
+// fraction of the cost of building the map; a line and a reading take 16
+// bytes each, as a search makes them anew at every run.
+class ReadingView {
+public:
+    ReadingView() = default;
+    // leftOutBy empty, or standing after lemma in the same line.
+    ReadingView(std::string_view lemma, LemmaSource source, std::string_view leftOutBy);
+    std::string_view lemma() const { return {lemma_, lemmaSize_}; }
+    LemmaSource source() const { return source_; }
+    // The rule that leaves this reading out of a search; empty: none.
+    std::string_view leftOutBy() const { return {lemma_ + leftOutFrom_, leftOutSize_}; }
+
+private:
+    const char* lemma_ = nullptr;
+    std::uint16_t lemmaSize_ = 0;
+    std::uint16_t leftOutFrom_ = 0;  // from the lemma's first byte
+    std::uint8_t leftOutSize_ = 0;
+    LemmaSource source_ = LemmaSource::Dictionary;
 };
+
 struct FormsIndexView {
-    struct Line {
-        std::string_view form;
-        std::uint32_t firstReading = 0;  // in readings
-        std::uint32_t readingCount = 0;
+    class Line {
+    public:
+        Line() = default;
+        Line(std::string_view form, std::uint32_t firstReading, std::uint32_t readingCount);
+        std::string_view form() const { return {form_, formSize_}; }
+        std::uint32_t firstReading() const { return firstReading_; }
+        std::uint32_t readingCount() const { return readingCount_; }
+
+    private:
+        const char* form_ = nullptr;
+        std::uint32_t firstReading_ = 0;  // in readings
+        std::uint16_t formSize_ = 0;
+        std::uint16_t readingCount_ = 0;
     };
     std::string_view dictionaryVersion;
     std::vector<BookStamp> books;
@@ -76,11 +99,13 @@ struct FormsIndexView {
     std::vector<ReadingView> readings;   // line by line
 
     std::span<const ReadingView> readingsOf(const Line& line) const {
-        return std::span<const ReadingView>(readings).subspan(line.firstReading, line.readingCount);
+        return std::span<const ReadingView>(readings).subspan(line.firstReading(), line.readingCount());
     }
     // The line of a lower-case form; null when the index has none.
     const Line* find(std::string_view form) const;
 };
 // None, with what is wrong in error, when text is no whole index; the
-// faults are parseFormsIndex's, and a form out of its order is one.
+// faults are parseFormsIndex's, and a form out of its order is one, as is
+// a form or lemma of more than 65535 bytes, a rule of more than 255, or
+// more than 65535 readings of a form (no dictionary has such).
 std::optional<FormsIndexView> viewFormsIndex(std::string_view text, std::string& error);

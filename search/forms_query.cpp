@@ -21,12 +21,12 @@ Lemmas lemmasOf(const FormsIndexView& index, std::string_view lower) {
     if (const FormsIndexView::Line* line = index.find(lower)) {
         const std::span<const ReadingView> readings = index.readingsOf(*line);
         for (const ReadingView& r : readings)
-            if (r.leftOutBy.empty()) lemmas.push_back(r.lemma);
+            if (r.leftOutBy().empty()) lemmas.push_back(r.lemma());
         if (lemmas.empty())
-            for (const ReadingView& r : readings) lemmas.push_back(r.lemma);
+            for (const ReadingView& r : readings) lemmas.push_back(r.lemma());
     }
     const bool isLemma = std::any_of(index.readings.begin(), index.readings.end(),
-                                     [&](const ReadingView& r) { return r.lemma == lower; });
+                                     [&](const ReadingView& r) { return r.lemma() == lower; });
     if (isLemma) lemmas.push_back(lower);
     std::sort(lemmas.begin(), lemmas.end());
     lemmas.erase(std::unique(lemmas.begin(), lemmas.end()), lemmas.end());
@@ -49,19 +49,19 @@ QueryWord makeWord(const FormsIndexView& index, std::string_view typed) {
     for (const FormsIndexView::Line& line : index.lines) {
         bool ofLemma = false, searched = false, ofAnother = false;
         for (const ReadingView& r : index.readingsOf(line)) {
-            if (!holds(lemmas, r.lemma)) {
+            if (!holds(lemmas, r.lemma())) {
                 ofAnother = true;
             } else {
                 ofLemma = true;
-                searched = searched || r.leftOutBy.empty();
+                searched = searched || r.leftOutBy().empty();
             }
         }
         if (!ofLemma) continue;
-        if (searched || line.form == word.lower) {
-            word.forms.emplace_back(line.form);
+        if (searched || line.form() == word.lower) {
+            word.forms.emplace_back(line.form());
             word.homograph.push_back(ofAnother);
         } else {
-            word.leftOut.emplace_back(line.form);
+            word.leftOut.emplace_back(line.form());
         }
     }
     return word;

@@ -18,6 +18,7 @@
 #include "search/forms_index.h"
 #include "search/forms_query.h"
 #include "search/forms_screen.h"
+#include "search/verse_reader.h"
 #include "search/reference_list.h"
 #include "search/verse_context.h"
 
@@ -157,6 +158,10 @@ struct SearchDriver::FormsRun {
     FormsIndexView index;
     FormsQuery query;        // once the phrase is typed
     FormsTally tally;
+    // The book being searched, and its reading: their room is used again
+    // from book to book.
+    std::string book;
+    BookReading reading;
 };
 
 SearchDriver::SearchDriver(Edition edition, Console& console, FileServices& files, long lockWaitMilliseconds,
@@ -328,13 +333,21 @@ void SearchDriver::readFormsIndex() {
     if (meansMissing(error)) refuseFormsIndex(missingIndexLine, error, "open");
     throwOnFailure(error, "open", formsIndexPath);
     auto forms = std::make_unique<FormsRun>();
-    forms->text = readAll(*source, formsIndexPath);
+    // The index's size, when it can be had, gives the text its room at once.
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    if (files_.fileStamp(formsIndexPath, size, modified) == DosError::None) forms->text.reserve(size + 1);
+    readAllInto(*source, formsIndexPath, forms->text);
     throwOnFailure(source->close(), "close", formsIndexPath);
     std::string damage;
     std::optional<FormsIndexView> index = viewFormsIndex(forms->text, damage);
     // A damaged index is as good as none made of these books.
     if (!index) refuseFormsIndex(staleIndexLine, DosError::InvalidData, "check");
     forms->index = std::move(*index);
+    // Room for the largest book at once: the stamps give the books' sizes.
+    std::uint64_t largest = 0;
+    for (const BookStamp& book : forms->index.books) largest = std::max(largest, book.size);
+    forms->book.reserve(static_cast<std::size_t>(largest) + 1);
     forms_ = std::move(forms);
     checkFormsIndex();
 }
@@ -390,10 +403,12 @@ void SearchDriver::searchBook(const BookName& name, ScanState& state, ResultFile
         // The forms search reads a book whole: a verse's words are looked
         // up across its lines.
         const std::unique_ptr<ByteSource> source = openForReading(files_, bookPath);
-        const std::string text = readAll(*source, bookPath.str());
+        forms_->book.clear();
+        readAllInto(*source, bookPath.str(), forms_->book);
         throwOnFailure(source->close(), "close", bookPath.str());
-        return searchFormsBook(forms_->query, name, text, state, results.references->list,
-                               results.context ? &results.context->verses : nullptr, forms_->tally, simd_);
+        return searchFormsBook(forms_->query, name, forms_->book, state, results.references->list,
+                               results.context ? &results.context->verses : nullptr, forms_->tally, forms_->reading,
+                               simd_);
     }
     FileReader book(openForReading(files_, bookPath), bookPath.str());
     scanEditionBook(state, name, book, results.references->list,

@@ -166,13 +166,20 @@ std::uint64_t lineEndsIn(std::string_view bytes) {
     return ends;
 }
 
-BookReading readBook(std::string_view bytes, std::size_t blockSize, SimdLevel level) {
-    BookReading reading;
+void readBook(std::string_view bytes, BookReading& reading, std::size_t blockSize, SimdLevel level) {
+    reading.lead = {};
+    reading.units.clear();
+    reading.textEnd = 0;
     // Room for a unit in every 32 bytes, where a verse of the real text
     // takes some 120: the units are seldom moved as they come.
     reading.units.reserve(bytes.size() / 32);
     UnitRecorder recorder(bytes, reading, level);
     ScanState state;
     scanForHooks(bytes, state, recorder, blockSize, level);
+}
+
+BookReading readBook(std::string_view bytes, std::size_t blockSize, SimdLevel level) {
+    BookReading reading;
+    readBook(bytes, reading, blockSize, level);
     return reading;
 }

@@ -45,4 +45,8 @@ std::uint64_t lineEndsIn(std::string_view bytes);
 // std::invalid_argument for a level this processor cannot run.
 BookReading readBook(std::string_view bytes, std::size_t blockSize = FileReader::defaultBlockSize,
                      SimdLevel level = bestSimdLevel());
+// The same into reading, whose storage is used again: for one book after
+// another without making room anew for each.
+void readBook(std::string_view bytes, BookReading& reading, std::size_t blockSize = FileReader::defaultBlockSize,
+              SimdLevel level = bestSimdLevel());
 

@@ -59,9 +59,10 @@ TEST(CommandLine, HelpTellsUsageKeysHowToLeaveAndExitStatuses) {
         CommandRun run = runCommand(edition.program, {"--help"}, dir);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out.rfind("Usage: " + programName(edition) + " [--help | --version]\n", 0), 0u) << run.out;
-        for (const char* needed :
-             {"Enter", "Escape", "Ctrl+\\ leaves", "Exit status", "32:", "33:", "255", "slownik/dat/"})
+        EXPECT_EQ(run.out.rfind("Usage: " + programName(edition) + " [--forms | --help | --version]\n", 0), 0u)
+            << run.out;
+        for (const char* needed : {"Enter", "Escape", "Ctrl+\\ leaves", "Exit status", "32:", "33:", "13:", "255",
+                                   "slownik/dat/", "--forms", "slownik/formy.txt", "ntsearch-import --index ."})
             EXPECT_NE(run.out.find(needed), std::string::npos) << needed << " missing from\n" << run.out;
         EXPECT_EQ(run.out.find("slownik/wrs/") != std::string::npos, edition.writesContext) << run.out;
         // Plain text: no screen drawn, no escape sequence.
@@ -95,6 +96,9 @@ TEST(CommandLine, AnyOtherArgumentIsAOneLineErrorWithStatus2) {
         {{"--help", "--nonsense"}, "--nonsense"},
         {{"--version", "--help"}, "--help"},
         {{"x", "--help"}, "x"},
+        {{"--forms", "x"}, "x"},
+        {{"--forms", "--forms"}, "--forms"},
+        {{"-forms"}, "-forms"},
     };
     for (const EditionInfo& edition : bothEditions()) {
         for (const Case& c : cases) {

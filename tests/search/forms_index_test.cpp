@@ -46,13 +46,13 @@ TEST(FormsIndex, ItsTextReadsBackAsWritten) {
         SCOPED_TRACE(form);
         const FormsIndexView::Line* line = view->find(form);
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->form, form);
+        EXPECT_EQ(line->form(), form);
         const std::span<const ReadingView> found = view->readingsOf(*line);
         ASSERT_EQ(found.size(), readings.size());
         for (std::size_t r = 0; r < found.size(); ++r) {
-            EXPECT_EQ(found[r].lemma, readings[r].lemma);
-            EXPECT_EQ(found[r].source, readings[r].source);
-            EXPECT_EQ(found[r].leftOutBy, readings[r].leftOutBy);
+            EXPECT_EQ(found[r].lemma(), readings[r].lemma);
+            EXPECT_EQ(found[r].source(), readings[r].source);
+            EXPECT_EQ(found[r].leftOutBy(), readings[r].leftOutBy);
         }
     }
     for (const char* absent : {"", "a", "rzec", "zzzz", "wiar"}) EXPECT_EQ(view->find(absent), nullptr) << absent;
