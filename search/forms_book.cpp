@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "search/forms_match.h"
-#include "search/hook_scan.h"
 #include "search/verse_reader.h"
 
 namespace {
@@ -17,46 +16,6 @@ void placeAt(ScanState& state, const BookUnit& unit) {
     state.clearVerse();
     for (char digit : unit.verse) state.appendVerseDigit(digit);
 }
-
-// The verse context as the exact search drives it, but told by the forms
-// search which verses hold a hit. The record of a verse is written at the
-// boundary that ends it when the scan's state says the verse is pending;
-// this wrapper sets pending there, just before the context looks, to
-// whether the forms search marked the verse, and passes every hook on
-// untouched. So each record is the verse context's own, copy rules and
-// all, and nothing of it is written a second time here. The scan's own
-// hits (of a phrase in no book) only ever set pending, which is then set
-// again. The boundaries come in the order of the reading's units, as both
-// scans are the one scanner over the same bytes: the first ends the title,
-// the k-th (from 1) unit k - 1, and the book's end the last unit.
-class MarkedVerses {
-public:
-    MarkedVerses(VerseContext& context, const std::vector<bool>& marked) : context_(context), marked_(marked) {}
-
-    void resume(const std::uint8_t* at) { context_.resume(at); }
-    void captureMarker(std::uint8_t ch, const std::uint8_t* after) { context_.captureMarker(ch, after); }
-    void blockEnds(const std::uint8_t* end) { context_.blockEnds(end); }
-    void blockBegins(const std::uint8_t* start, bool atEnd) { context_.blockBegins(start, atEnd); }
-    void verseBoundary(ScanState& state, const std::uint8_t* at) {
-        markEnding(state);
-        context_.verseBoundary(state, at);
-    }
-    void endOfBook(ScanState& state, const std::uint8_t* at) {
-        markEnding(state);
-        context_.endOfBook(state, at);
-        assert(boundaries_ == marked_.size() + 1 && "the scans met the same units");
-    }
-
-private:
-    void markEnding(ScanState& state) {
-        state.pending = boundaries_ > 0 && boundaries_ <= marked_.size() && marked_[boundaries_ - 1];
-        ++boundaries_;
-    }
-
-    VerseContext& context_;
-    const std::vector<bool>& marked_;
-    std::size_t boundaries_ = 0;
-};
 
 }  // namespace
 
@@ -93,27 +52,36 @@ std::vector<FoundForms> FormsTally::found(const FormsQuery& query) const {
     return result;
 }
 
+// In the extended edition one scan reads the book and drives the verse
+// context: as each verse ends, its hits are written and the verse marked
+// pending when it holds one, and the context then writes its record as it
+// would for the exact search's hits. The records are the context's own,
+// copy rules and all. The short edition reads the book, then finds its hits.
 void searchFormsBook(const FormsQuery& query, const BookName& name, std::string_view book, ScanState& state,
                      ReferenceList& list, VerseContext* context, FormsTally& tally, BookReading& reading,
                      SimdLevel level) {
-    readBook(book, reading, FileReader::defaultBlockSize, level);
     state.setBookName(name);
-    std::vector<bool> marked(reading.units.size());
-    bool anyHit = false;
+    FormsMatcher matcher(query, book);
     std::size_t placed = SIZE_MAX;  // the unit whose chapter and verse state holds
-    findFormsHits(query, book, reading, [&](std::size_t unit, std::span<const std::uint32_t> forms) {
+    bool held = false;              // the unit ended held a hit
+    const FormsHitSink write = [&](std::size_t unit, std::span<const std::uint32_t> forms) {
         if (unit != placed) placeAt(state, reading.units[unit]);
         placed = unit;
         list.addReference(state);
-        marked[unit] = true;
-        anyHit = true;
         tally.add(forms);
-    });
-    // A book without a hit has no record to write.
-    if (context == nullptr || !anyHit) return;
+        held = true;
+    };
+    if (context == nullptr) {
+        readBook(book, reading, FileReader::defaultBlockSize, level);
+        for (std::size_t unit = 0; unit < reading.units.size(); ++unit) matcher.matchUnit(reading, unit, write);
+        return;
+    }
     ScanState scan;
     scan.setBookName(name);
-    MarkedVerses verses(*context, marked);
     context->startBook();
-    scanForHooks(book, scan, verses, FileReader::defaultBlockSize, level);
+    readBook(book, reading, scan, *context, [&](std::size_t unit, ScanState& at) {
+        held = false;
+        matcher.matchUnit(reading, unit, write);
+        at.pending = held;
+    }, level);
 }

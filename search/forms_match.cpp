@@ -118,48 +118,68 @@ bool inFootnote(const std::vector<std::size_t>& footnotes, std::string_view book
 
 }  // namespace
 
-void findFormsHits(const FormsQuery& query, std::string_view book, const BookReading& reading,
-                   const FormsHitSink& hit) {
-    if (query.words.empty()) return;
-    const FirstWordTest first(query.words[0]);
-    const std::array<bool, 256>& starts = first.starts();
-    const SimdLevel level = bestSimdLevel();
-    const std::vector<std::size_t> footnotes = footnotesIn(book, reading.textEnd);
-    const std::vector<BookUnit>& units = reading.units;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(book.data());
-    const std::size_t end = reading.textEnd;
-    RunMatcher run(query);
+struct FormsMatcher::Search {
+    Search(const FormsQuery& q, std::string_view b)
+        : query(q), book(b), bytes(reinterpret_cast<const std::uint8_t*>(b.data())), first(q.words.at(0)),
+          footnotes(footnotesIn(b, b.size())), run(q), level(bestSimdLevel()) {}
 
-    std::size_t unit = 0;
+    const FormsQuery& query;
+    std::string_view book;
+    const std::uint8_t* bytes;
+    const FirstWordTest first;
+    const std::vector<std::size_t> footnotes;
+    RunMatcher run;
+    const SimdLevel level;
     // No word of a verse starts at 0, where a unit starts with a digit or
     // the heading word: the search may read the byte before it looks.
-    for (std::size_t pos = units.empty() ? end : std::max<std::size_t>(units[0].offset, 1); pos < end;) {
-        const std::size_t at = pos + findWordStartAt(level, bytes + pos, end - pos, first.search());
-        if (at >= end) break;
-        pos = at + 1;
+    std::size_t pos = 1;    // where the search goes on
+    // The first place found at or after a place not after pos: the first at
+    // or after pos itself while it is not before pos. The search runs ahead
+    // through the book, past the unit, so that it passes over plain bytes
+    // a vector at a time whatever the units' lengths.
+    std::size_t next = 0;
+};
+
+FormsMatcher::FormsMatcher(const FormsQuery& query, std::string_view book) {
+    if (!query.words.empty()) search_ = std::make_unique<Search>(query, book);
+}
+
+FormsMatcher::~FormsMatcher() = default;
+
+void FormsMatcher::matchUnit(const BookReading& reading, std::size_t unit, const FormsHitSink& hit) {
+    const BookUnit& u = reading.units[unit];
+    if (!search_ || u.kind != BookUnit::Kind::Verse) return;
+    Search& s = *search_;
+    const std::size_t unitEnd = u.offset + u.text.size();
+    s.pos = std::max(s.pos, u.offset);
+    for (;;) {
+        if (s.next < s.pos) s.next = s.pos + findWordStartAt(s.level, s.bytes + s.pos, s.book.size() - s.pos, s.first.search());
+        const std::size_t at = s.next;
+        if (at >= unitEnd) return;
+        s.pos = at + 1;
         // Only a word's first letter is tried. In a verse, a letter that
         // follows none starts a word: after the number, a digit stands
         // before the first one.
-        if (!starts[bytes[at]] || isCp852Letter(bytes[at - 1])) continue;
-        while (unit + 1 < units.size() && units[unit + 1].offset <= at) ++unit;
-        const BookUnit& u = units[unit];
-        if (u.kind != BookUnit::Kind::Verse) {
-            pos = u.offset + u.text.size();
-            continue;
-        }
+        if (!s.first.starts()[s.bytes[at]] || isCp852Letter(s.bytes[at - 1])) continue;
         VerseWord word{at - u.offset, 0};
         while (word.at + word.size < u.text.size() && isCp852Letter(static_cast<std::uint8_t>(u.text[word.at + word.size])))
             ++word.size;
-        pos = at + word.size;
-        if (!first.mayBe(u.text.substr(word.at, word.size)) ||
-            inFootnote(footnotes, book, u.offset + u.verse.size(), at))
+        s.pos = at + word.size;
+        if (!s.first.mayBe(u.text.substr(word.at, word.size)) ||
+            inFootnote(s.footnotes, s.book, u.offset + u.verse.size(), at))
             continue;
         std::size_t after = 0;
-        if (run.matches(u.text, word, after)) {
-            hit(unit, run.forms());
-            pos = u.offset + after;
+        if (s.run.matches(u.text, word, after)) {
+            hit(unit, s.run.forms());
+            s.pos = u.offset + after;
         }
     }
+}
+
+void findFormsHits(const FormsQuery& query, std::string_view book, const BookReading& reading,
+                   const FormsHitSink& hit) {
+    FormsMatcher matcher(query, book);
+    for (std::size_t unit = 0; unit < reading.units.size(); ++unit) matcher.matchUnit(reading, unit, hit);
 }
 
 void findFormsHitsWordByWord(const FormsQuery& query, const BookReading& reading, const FormsHitSink& hit) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "search/hook_scan.h"
+#include "search/verse_context.h"
 
 namespace {
 
@@ -68,23 +69,35 @@ private:
 // reader's blocks, turned into offsets in the book.
 class UnitRecorder {
 public:
-    UnitRecorder(std::string_view bytes, BookReading& reading, SimdLevel level)
-        : bytes_(bytes), reading_(reading), lineEnds_(bytes, level) {}
+    // context and ended: the verse context that the same scan drives, and
+    // what is told of each unit's end before the context takes the
+    // boundary; none for a reading alone.
+    UnitRecorder(std::string_view bytes, BookReading& reading, SimdLevel level, VerseContext* context = nullptr,
+                 const UnitEnded* ended = nullptr)
+        : bytes_(bytes), reading_(reading), context_(context), ended_(ended), lineEnds_(bytes, level) {}
 
     void resume(const std::uint8_t* at) {
         if (!started_) {
             blockStart_ = at;
             started_ = true;
         }
+        if (context_) context_->resume(at);
     }
-    void captureMarker(std::uint8_t, const std::uint8_t*) {}
-    void blockEnds(const std::uint8_t* end) { blockOffset_ += static_cast<std::size_t>(end - blockStart_); }
-    void blockBegins(const std::uint8_t* start, bool) { blockStart_ = start; }
+    void captureMarker(std::uint8_t ch, const std::uint8_t* after) {
+        if (context_) context_->captureMarker(ch, after);
+    }
+    void blockEnds(const std::uint8_t* end) {
+        blockOffset_ += static_cast<std::size_t>(end - blockStart_);
+        if (context_) context_->blockEnds(end);
+    }
+    void blockBegins(const std::uint8_t* start, bool atEnd) {
+        blockStart_ = start;
+        if (context_) context_->blockBegins(start, atEnd);
+    }
 
     // at follows the byte that made the boundary: a verse number's first
     // digit, or the heading word's last letter.
     void verseBoundary(ScanState& state, const std::uint8_t* at) {
-        closeLast(state);
         const std::size_t next = offsetOf(at);
         BookUnit unit;
         if (bookFormat::isDigit(static_cast<std::uint8_t>(bytes_[next - 1]))) {
@@ -94,28 +107,36 @@ public:
             unit.kind = BookUnit::Kind::Heading;
             unit.offset = next - bookFormat::headingWord.size();
         }
+        closeLast(state, unit.offset);
+        if (context_) context_->verseBoundary(state, at);
         placeLine(unit);
         reading_.units.push_back(unit);
     }
     void endOfBook(ScanState& state, const std::uint8_t* at) {
-        closeLast(state);
         // The 26 that ended the scan was read: stored in the file, or made
         // up by the reader after the last byte.
         std::size_t end = offsetOf(at);
         if (end > 0 && static_cast<std::uint8_t>(bytes_[end - 1]) == bookFormat::endOfText) --end;
         reading_.textEnd = end;
-        endUnits(end);
+        reading_.lead = bytes_.substr(0, reading_.units.empty() ? end : reading_.units.front().offset);
+        closeLast(state, end);
+        if (context_) context_->endOfBook(state, at);
     }
 
 private:
     std::size_t offsetOf(const std::uint8_t* at) const { return blockOffset_ + static_cast<std::size_t>(at - blockStart_); }
 
-    // The unit that ends takes the numbers in force over it.
-    void closeLast(const ScanState& state) {
+    // The unit that ends at `end` takes the numbers in force over it and
+    // its text; then it is told, and with a context only that tells the
+    // context that the unit holds what it must record.
+    void closeLast(ScanState& state, std::size_t end) {
+        if (context_) state.pending = false;
         if (reading_.units.empty()) return;
         BookUnit& last = reading_.units.back();
         last.chapter = state.chapter().view();
         last.verse = state.verse().view();
+        last.text = bytes_.substr(last.offset, end - last.offset);
+        if (ended_) (*ended_)(reading_.units.size() - 1, state);
     }
 
     // Counts the line ends from where the last unit stood to this one, a
@@ -137,18 +158,10 @@ private:
         unit.column = unit.offset - lineStart_;
     }
 
-    // Each unit's text runs to the next one's start, the last to end.
-    void endUnits(std::size_t end) {
-        std::vector<BookUnit>& units = reading_.units;
-        reading_.lead = bytes_.substr(0, units.empty() ? end : units.front().offset);
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            const std::size_t stop = i + 1 < units.size() ? units[i + 1].offset : end;
-            units[i].text = bytes_.substr(units[i].offset, stop - units[i].offset);
-        }
-    }
-
     std::string_view bytes_;
     BookReading& reading_;
+    VerseContext* context_;
+    const UnitEnded* ended_;
     const std::uint8_t* blockStart_ = nullptr;
     std::size_t blockOffset_ = 0;  // of blockStart_ in the book
     bool started_ = false;
@@ -176,6 +189,16 @@ void readBook(std::string_view bytes, BookReading& reading, std::size_t blockSiz
     UnitRecorder recorder(bytes, reading, level);
     ScanState state;
     scanForHooks(bytes, state, recorder, blockSize, level);
+}
+
+void readBook(std::string_view bytes, BookReading& reading, ScanState& state, VerseContext& context,
+              const UnitEnded& ended, SimdLevel level) {
+    reading.lead = {};
+    reading.units.clear();
+    reading.textEnd = 0;
+    reading.units.reserve(bytes.size() / 32);
+    UnitRecorder recorder(bytes, reading, level, &context, &ended);
+    scanForHooks(bytes, state, recorder, FileReader::defaultBlockSize, level);
 }
 
 BookReading readBook(std::string_view bytes, std::size_t blockSize, SimdLevel level) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,4 +50,23 @@ BookReading readBook(std::string_view bytes, std::size_t blockSize = FileReader:
 // another without making room anew for each.
 void readBook(std::string_view bytes, BookReading& reading, std::size_t blockSize = FileReader::defaultBlockSize,
               SimdLevel level = bestSimdLevel());
+
+class ScanState;
+class VerseContext;
+// Told that the unit of this index in the reading has ended, with the
+// scan's state at the boundary that ends it.
+using UnitEnded = std::function<void(std::size_t unit, ScanState& state)>;
+
+// Reads bytes into reading as readBook does, while the same scan drives
+// context, the extended edition's verse context, which must have started
+// the book: one pass for what needs both the units and the verses' records.
+// state is the scan's (its book name the caller's, its phrase set here).
+// At each boundary the unit that ends is whole in the reading, its text,
+// chapter and verse, when ended is told of it; the state's pending flag is
+// false until ended sets it, and then the context takes the boundary,
+// writing the record of that unit when pending is set. So the records are
+// the context's own, as it writes them for the exact search's hits.
+// Throws DosFailure when a record's write fails.
+void readBook(std::string_view bytes, BookReading& reading, ScanState& state, VerseContext& context,
+              const UnitEnded& ended, SimdLevel level = bestSimdLevel());
 

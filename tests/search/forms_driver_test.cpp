@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "search/forms_index.h"
 #include "search/search_driver.h"
+#include "tests/search/scan_run.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/scripted_console.h"
@@ -247,3 +249,64 @@ TEST(FormsDriver, TheBooksLockComesBeforeTheSecondCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+// The records of a context file after its header, each from its
+// reference line (a book's name, a point, and 18 bytes in all) to the next.
+std::vector<std::string> recordsOf(const std::string& context, const std::vector<Book>& books) {
+    const auto isReference = [&](std::string_view line) {
+        return line.size() == 18 && std::any_of(books.begin(), books.end(), [&](const Book& book) {
+                   return line.starts_with(book.name + ".") && line.find(',') != std::string_view::npos;
+               });
+    };
+    std::vector<std::string> records;
+    std::size_t at = 0;
+    for (int line = 0; line < 3; ++line) at = context.find(crlf, at) + 2;
+    for (std::size_t end = at; at < context.size(); at = end) {
+        end = context.find(crlf, at) + 2;
+        while (end < context.size() && !isReference(std::string_view(context).substr(end, context.find(crlf, end) - end)))
+            end = context.find(crlf, end) + 2;
+        records.push_back(context.substr(at, end - at));
+    }
+    return records;
+}
+
+}  // namespace
+
+// On the real text: every verse record of a forms search is the record the
+// exact search writes for the same verse. "ezus" stands in every verse that
+// holds the word jezus, in either case, so the exact search records them all.
+TEST(FormsDriver, OnTheRealTextEachVerseRecordIsTheExactSearchs) {
+    const std::vector<Book> books = corpusBooks();
+    if (books.empty()) GTEST_SKIP() << corpusNotFound();
+    const auto folderWith = [&](MemoryFileSystem& files) {
+        files.addDirectory("slownik\\dat");
+        files.addDirectory("slownik\\wrs");
+        FormsIndex index;
+        index.dictionaryVersion = "test";
+        index.forms["jezus"] = {{"jezus", LemmaSource::Dictionary, ""}};
+        for (const Book& book : books) {
+            files.addFile(book.name + ".txt", book.text);
+            index.books.push_back({book.name + ".txt", book.text.size(), 0});
+        }
+        files.addFile(formsIndexPath, formsIndexText(index));
+    };
+    MemoryFileSystem forms, exact;
+    folderWith(forms);
+    folderWith(exact);
+    ScriptedConsole formsConsole, exactConsole;
+    formsConsole.type("jezus\rwynik\r\r");
+    exactConsole.type("ezus\rwynik\r\r");
+    ASSERT_EQ(SearchDriver(Edition::Extended, formsConsole, forms, lockOnce, SearchMode::Forms).run(), 0);
+    ASSERT_EQ(SearchDriver(Edition::Extended, exactConsole, exact, lockOnce, SearchMode::Exact).run(), 0);
+    const std::vector<std::string> found = recordsOf(*forms.file(wrsPath), books);
+    const std::vector<std::string> all = recordsOf(*exact.file(wrsPath), books);
+    EXPECT_GT(found.size(), 500u);
+    EXPECT_LT(found.size(), all.size());
+    std::size_t next = 0;
+    for (const std::string& record : found) {
+        while (next < all.size() && all[next] != record) ++next;
+        ASSERT_LT(next, all.size()) << "no such record of the exact search, in its order:\n" << record;
+    }
+}
