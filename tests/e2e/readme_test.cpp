@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "e2e_support.h"
+#include "tests/support/dictionary.h"
 
 namespace {
 
@@ -50,6 +51,48 @@ TEST(Readme, FirstSearchShowsTheCountItNames) {
     EXPECT_EQ(terminal.waitExit(), 0);
     EXPECT_TRUE(session.dir.hasFile("slownik/dat/" + name + ".dat"));
     EXPECT_TRUE(session.dir.hasFile("slownik/wrs/" + name + ".wrs"));
+}
+
+// The forms search the README shows on the sample, whose index the build
+// made with its dictionary: the count and the rows below it that it names.
+TEST(Readme, TheFormsExampleShowsWhatItSays) {
+    if (!std::filesystem::exists(sampleDir() / "slownik" / "formy.txt")) GTEST_SKIP() << dictionaryNotBuilt();
+    const std::string text = readme();
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(
+        text, found,
+        std::regex("`cd build/sample && \\.\\./ntsearch --forms` and type `([^`]+)`, Enter, `([a-z]+)`,\\s+Enter: "
+                   "row ([0-9]+) shows `Slowo to wystepuje w NT ([0-9]+) razy`[^`]*```\\n([^`]*)```")))
+        << "the README shows no forms search";
+    const std::string phrase = found[1], name = found[2], rows = found[5];
+    const int row = std::stoi(found[3]);
+
+    ScratchDir dir;
+    // A copy that keeps the books' times, so that the index still matches.
+    std::filesystem::copy(sampleDir(), dir.path(), std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sampleDir()))
+        std::filesystem::last_write_time(dir.path() / std::filesystem::relative(entry.path(), sampleDir()),
+                                         std::filesystem::last_write_time(entry.path()));
+    ChildSetup setup;
+    setup.arguments = {"--forms"};
+    TerminalHarness terminal(extendedEdition().program, dir.path(), setup);
+    ASSERT_TRUE(reachesPhrasePrompt(terminal));
+    terminal.type(phrase + "\r");
+    ASSERT_TRUE(terminal.waitForTextAt(2, 1, namePrompt)) << terminal.screenText();
+    terminal.type(name + "\r");
+    ASSERT_TRUE(terminal.waitUntil([&] { return shownCount(terminal).has_value(); })) << terminal.screenText();
+    EXPECT_EQ(shownCount(terminal), std::stol(found[4]));
+    EXPECT_EQ(summaryRow(terminal), row);
+    int shown = row + 2;
+    for (std::size_t at = 0; at < rows.size(); ++shown) {
+        const std::size_t end = rows.find('\n', at);
+        std::string onScreen = terminal.rowText(shown);
+        onScreen.erase(onScreen.find_last_not_of(' ') + 1);
+        EXPECT_EQ(onScreen, rows.substr(at, end - at)) << terminal.screenText();
+        at = end + 1;
+    }
+    terminal.type("\r");
+    EXPECT_EQ(terminal.waitExit(), 0);
 }
 
 // The words the README suggests are all in the sample.
