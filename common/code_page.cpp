@@ -34,7 +34,9 @@ constexpr char32_t controlGlyphs[32] = {
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
 };
 
-constexpr char32_t toUnicode(std::uint8_t byte) { return byte < 128 ? char32_t{byte} : char32_t{upperHalf[byte - 128]}; }
+constexpr char32_t toUnicode(std::uint8_t byte) {
+    return byte < 128 ? char32_t{byte} : char32_t{upperHalf[byte - 128]};
+}
 
 constexpr std::optional<std::uint8_t> toCp852(char32_t character) {
     if (character < 128) return static_cast<std::uint8_t>(character);

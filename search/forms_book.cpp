@@ -1,7 +1,6 @@
 #include "search/forms_book.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 #include "search/forms_match.h"

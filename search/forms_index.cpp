@@ -134,7 +134,8 @@ std::optional<FormsIndexView> viewFormsIndex(std::string_view text, std::string&
             index.readings.push_back(reading);
         }
         if (index.readings.size() - first > UINT16_MAX) return fail("too many readings");
-        index.lines.emplace_back(form, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(index.readings.size() - first));
+        index.lines.emplace_back(form, static_cast<std::uint32_t>(first),
+                                 static_cast<std::uint32_t>(index.readings.size() - first));
     }
     if (lineNumber == 0) return fail("the file is empty");
     return index;

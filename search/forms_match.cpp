@@ -4,7 +4,6 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +66,8 @@ public:
                     search_.first.add(byte);
                 }
                 if (form.size() == 1) search_.oneLetter = true;
-                if (form.size() >= 2 && cp852Lower(byte) == static_cast<std::uint8_t>(form[1])) search_.second.add(byte);
+                if (form.size() >= 2 && cp852Lower(byte) == static_cast<std::uint8_t>(form[1]))
+                    search_.second.add(byte);
             }
         }
     }
@@ -153,7 +153,8 @@ void FormsMatcher::matchUnit(const BookReading& reading, std::size_t unit, const
     const std::size_t unitEnd = u.offset + u.text.size();
     s.pos = std::max(s.pos, u.offset);
     for (;;) {
-        if (s.next < s.pos) s.next = s.pos + findWordStartAt(s.level, s.bytes + s.pos, s.book.size() - s.pos, s.first.search());
+        if (s.next < s.pos)
+            s.next = s.pos + findWordStartAt(s.level, s.bytes + s.pos, s.book.size() - s.pos, s.first.search());
         const std::size_t at = s.next;
         if (at >= unitEnd) return;
         s.pos = at + 1;
@@ -162,14 +163,15 @@ void FormsMatcher::matchUnit(const BookReading& reading, std::size_t unit, const
         // before the first one.
         if (!s.first.starts()[s.bytes[at]] || isCp852Letter(s.bytes[at - 1])) continue;
         VerseWord word{at - u.offset, 0};
-        while (word.at + word.size < u.text.size() && isCp852Letter(static_cast<std::uint8_t>(u.text[word.at + word.size])))
+        const std::string_view text = u.text;
+        while (word.at + word.size < text.size() && isCp852Letter(static_cast<std::uint8_t>(text[word.at + word.size])))
             ++word.size;
         s.pos = at + word.size;
-        if (!s.first.mayBe(u.text.substr(word.at, word.size)) ||
+        if (!s.first.mayBe(text.substr(word.at, word.size)) ||
             inFootnote(s.footnotes, s.book, u.offset + u.verse.size(), at))
             continue;
         std::size_t after = 0;
-        if (s.run.matches(u.text, word, after)) {
+        if (s.run.matches(text, word, after)) {
             hit(unit, s.run.forms());
             s.pos = u.offset + after;
         }
@@ -189,7 +191,8 @@ void findFormsHitsWordByWord(const FormsQuery& query, const BookReading& reading
     std::vector<std::uint32_t> forms(n);
     for (std::size_t unit = 0; unit < reading.units.size(); ++unit) {
         words.clear();
-        forEachVerseWord(reading.units[unit], [&](std::string_view word, std::size_t) { words.push_back(cp852Lower(word)); });
+        forEachVerseWord(reading.units[unit],
+                         [&](std::string_view word, std::size_t) { words.push_back(cp852Lower(word)); });
         for (std::size_t i = 0; i + n <= words.size();) {
             bool all = true;
             for (std::size_t k = 0; k < n && all; ++k) {

@@ -40,7 +40,8 @@ public:
 private:
     std::uint32_t make(std::size_t at) const {
 #if defined(NTSEARCH_X86)
-        if (vector_ && at + block < bytes_.size()) return vectorMask(reinterpret_cast<const std::uint8_t*>(bytes_.data()) + at);
+        if (vector_ && at + block < bytes_.size())
+            return vectorMask(reinterpret_cast<const std::uint8_t*>(bytes_.data()) + at);
 #endif
         std::uint32_t mask = 0;
         for (std::size_t k = 0; k < block && at + k < bytes_.size(); ++k)

@@ -48,8 +48,9 @@ struct VectorSet {
     // A bit for each byte that may be in the set.
     [[gnu::target("avx2")]] std::uint32_t in(__m256i bytes) const {
         const __m256i nibble = _mm256_set1_epi8(0x0F);
-        const __m256i both = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(bytes, nibble)),
-                                              _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble)));
+        const __m256i lows = _mm256_shuffle_epi8(low, _mm256_and_si256(bytes, nibble));
+        const __m256i highs = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
+        const __m256i both = _mm256_and_si256(lows, highs);
         return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(both, _mm256_setzero_si256())));
     }
     __m256i low;
@@ -76,7 +77,8 @@ struct VectorSet {
         const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
         std::uint32_t next = second.in(after);
         if (starts.oneLetter)
-            next |= ~asciiLetters(after) | static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(after, heading)));
+            next |= ~asciiLetters(after) |
+                    static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(after, heading)));
         const std::uint32_t found = first.in(at) & ~asciiLetters(before) & next;
         if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(found));
     }

@@ -93,7 +93,8 @@ TEST(FormsSearch, AMissingOrStaleIndexEndsTheRunBeforeAnyQuestion) {
     const Case cases[] = {
         {"no index", false, 2, "Brak indeksu form: uruchom ntsearch-import --index .",
          "Runtime error 002 at open slownik\\formy.txt."},
-        {"a book whose time is not the one the index holds, as a copy without -p makes it", true, 13, "Indeks form nieaktualny: uruchom ntsearch-import --index .",
+        {"a book whose time is not the one the index holds, as a copy without -p makes it", true, 13,
+         "Indeks form nieaktualny: uruchom ntsearch-import --index .",
          "Runtime error 013 at check slownik\\formy.txt."},
     };
     for (const EditionInfo& edition : bothEditions()) {

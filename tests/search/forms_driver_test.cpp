@@ -29,7 +29,8 @@ std::string ref(const std::string& text) { return text + std::string(18 - text.s
 FormsIndex wiaraIndex() {
     FormsIndex index;
     index.dictionaryVersion = "test";
-    for (const char* form : {"wiara", "wiary", "wiar\xA9"}) index.forms[form] = {{"wiara", LemmaSource::Dictionary, ""}};
+    for (const char* form : {"wiara", "wiary", "wiar\xA9"})
+        index.forms[form] = {{"wiara", LemmaSource::Dictionary, ""}};
     index.forms["wiarygodny"] = {{"wiarygodny", LemmaSource::Dictionary, ""}};
     return index;
 }
@@ -79,7 +80,8 @@ public:
 
 TEST(FormsDriver, TheResultFilesNameTheFormsAndHoldTheHitsAsTheExactSearchWrites) {
     const std::string header = "wiara (wiara, wiary, wiar\xA9)";
-    const std::string references = ref("Mateusz.1,1") + ref("Mateusz.1,3") + ref("Mateusz.1,5") + ref("Mateusz.2,1") + crlf;
+    const std::string references =
+        ref("Mateusz.1,1") + ref("Mateusz.1,3") + ref("Mateusz.1,5") + ref("Mateusz.2,1") + crlf;
     const std::string records = ref("Mateusz.1,1") + crlf + "Twoja wiara\r\ncie\x88\x65 uzdrowi\x88\x61.\r\n" + crlf +
                                 ref("Mateusz.1,3") + crlf + "Dla wiary " + std::string(60, 'x') + crlf +
                                 ref("Mateusz.1,5") + crlf + "przez wiar\xA9 " + crlf + "ROZDZIA" + crlf +
@@ -265,8 +267,10 @@ std::vector<std::string> recordsOf(const std::string& context, const std::vector
     for (int line = 0; line < 3; ++line) at = context.find(crlf, at) + 2;
     for (std::size_t end = at; at < context.size(); at = end) {
         end = context.find(crlf, at) + 2;
-        while (end < context.size() && !isReference(std::string_view(context).substr(end, context.find(crlf, end) - end)))
-            end = context.find(crlf, end) + 2;
+        const auto lineAt = [&](std::size_t from) {
+            return std::string_view(context).substr(from, context.find(crlf, from) - from);
+        };
+        while (end < context.size() && !isReference(lineAt(end))) end = context.find(crlf, end) + 2;
         records.push_back(context.substr(at, end - at));
     }
     return records;

@@ -107,7 +107,8 @@ TEST(FormsMatch, FindsTheFormsOfThePhraseInTheVerses) {
         {"a homograph is found as itself", title + "1 rzecz i rzeczy\r\n", "rzecz", {"1,1 rzecz", "1,1 rzeczy"}},
         {"a reading left out by a rule is not found", title + "1 rzecz rzek\x88\r\n", "Rzek\x88", {"1,1 rzek\x88"}},
         {"hits do not overlap", title + "1 syn syn syn\r\n", "syn syn", {"1,1 syn syn"}},
-        {"chapters and verses as the scanner reads them", title + "1 a\r\n22 b wiary\r\n\r\n" + heading + "3\r\n4 wiarze wierze",
+        {"chapters and verses as the scanner reads them",
+         title + "1 a\r\n22 b wiary\r\n\r\n" + heading + "3\r\n4 wiarze wierze",
          "wiara", {"1,22 wiary", "3,4 wierze"}},
         {"a phrase without letters finds nothing", title + "1 a 1\r\n", "12", {}},
     };
@@ -186,7 +187,8 @@ const IndexText& corpusIndex(const std::vector<Book>& books) {
                     i.forms[lower] = {{lower, LemmaSource::Dictionary, ""}};
                 });
         }
-        for (const char* form : {"jezus", "jezusa", "jezusowi", "jezusem"}) i.forms[form] = {{"jezus", LemmaSource::Dictionary, ""}};
+        for (const char* form : {"jezus", "jezusa", "jezusowi", "jezusem"})
+            i.forms[form] = {{"jezus", LemmaSource::Dictionary, ""}};
         for (const char* form : {"jest", "s\xA5", "by\x88", "by\x88o", "b\xA9\x64zie", "by\x86"})
             i.forms[form] = {{"by\x86", LemmaSource::Dictionary, ""}};
         return i;
@@ -198,7 +200,8 @@ TEST(FormsMatch, TheSearchFindsWhatTheWalkFindsInTheRealText) {
     const std::vector<Book> books = corpusBooks();
     if (books.empty()) GTEST_SKIP() << corpusNotFound();
     const IndexText& index = corpusIndex(books);
-    for (const char* phrase : {"Jezus", "by\x86", "i", "a", "Pan", "syn cz\x88owieczy", "rzek\x88 mu Jezus", "zaprawd\xA9 zaprawd\xA9"}) {
+    for (const char* phrase :
+         {"Jezus", "by\x86", "i", "a", "Pan", "syn cz\x88owieczy", "rzek\x88 mu Jezus", "zaprawd\xA9 zaprawd\xA9"}) {
         SCOPED_TRACE(phrase);
         const FormsQuery query = index.query(phrase);
         std::size_t hits = 0;

@@ -57,7 +57,8 @@ TEST(FormsScreen, FormsThatDoNotFitAreCutWithDots) {
         ASSERT_TRUE(all.ends_with(", ...")) << all;
         std::string listed;
         int next = 0;
-        for (; listed.size() + 5 < all.size(); ++next) listed += "forma" + std::to_string(next) + " " + std::to_string(1000 - next) + ", ";
+        for (; listed.size() + 5 < all.size(); ++next)
+            listed += "forma" + std::to_string(next) + " " + std::to_string(1000 - next) + ", ";
         EXPECT_EQ(all, listed + "...");
         EXPECT_GT(next, countRow == 11 ? 30 : 12);
     }

@@ -32,7 +32,8 @@ TEST(WordStarts, EveryLevelFindsWhatTheTableLoopFinds) {
                 SCOPED_TRACE(text + " from " + std::to_string(from));
                 const std::size_t expected = from + findWordStartTable(p + from, n - from, starts);
                 for (SimdLevel level : supportedSimdLevels())
-                    ASSERT_EQ(from + findWordStartAt(level, p + from, n - from, starts), expected) << simdLevelName(level);
+                    ASSERT_EQ(from + findWordStartAt(level, p + from, n - from, starts), expected)
+                        << simdLevelName(level);
             }
         }
     }
