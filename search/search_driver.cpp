@@ -128,7 +128,9 @@ bool booksMatch(FileServices& files, const FormsIndexView& index) {
                                         [&](const BookStamp& s) { return sameName(s.file, path); });
         std::uint64_t size = 0;
         std::int64_t modified = 0;
-        const DosError error = files.fileStamp(path, size, modified);
+        DosError error = files.fileStamp(path, size, modified);
+        // A folder of a book's name is no book, as the existence test says.
+        if (error == DosError::AccessDenied && meansMissing(files.findFile(path))) error = DosError::FileNotFound;
         if (meansMissing(error)) {
             if (stamp != index.books.end()) return false;
             continue;

@@ -223,6 +223,16 @@ TEST(FormsDriver, AMissingOrStaleIndexIsRefusedBeforeAnythingIsAsked) {
     }
 }
 
+// A folder that stands where a book would is no book to the index either,
+// as it is none to the search: the book is missing, the index matches.
+TEST(FormsDriver, AFolderInABooksPlaceIsAMissingBook) {
+    FormsFolder folder;
+    folder.files.addDirectory("Judy.txt");
+    EXPECT_EQ(folder.run(Edition::Short, "wiara\rwynik\r\r"), 0);
+    EXPECT_EQ(folder.row(15), "Brak ksiegi : Judy");
+    EXPECT_EQ(folder.row(11), "Slowo to wystepuje w NT 4 razy");
+}
+
 // Between the questions and the books an import may put new books in
 // place: the index is held against the books again under their lock, and a
 // stale one is refused below the last question.
