@@ -11,11 +11,12 @@ far the rounds scattered (first to third quartile). With --before DIR, the
 programs built there run in the same rounds, and their times and ratios
 follow on a line of their own.
 
-The data directory also gets a forms index (slownik/formy.txt) with every
-word type of the text as its own lemma, as big as a real one, and each
-phrase is searched with --forms by both editions in the same rounds: their
-times and ratios to cat follow on a line of their own ("forms"). The
-programs of --before are not run with --forms.
+The data directory also gets a forms index (slownik/formy.txt): the one
+that the build's `ntsearch-import --index` makes with its dictionary, or
+without one every word type of the text as its own lemma, as big as a real
+index. Each phrase is searched with --forms by both editions in the same
+rounds: their times and ratios to cat follow on a line of their own
+("forms"). The programs of --before are not run with --forms.
 
 With --big MB, the first book is instead made about MB megabytes long (the
 others stay as they are) and only the peak memory of each run is reported.
@@ -39,7 +40,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PHRASES = ["Jezus", "i", "qqq"]
 
 
-def make_data(corpus, repeats, big_mb):
+def make_data(corpus, repeats, big_mb, build):
     data = tempfile.mkdtemp(prefix="ntsearch-compare-")
     for k, name in enumerate(row["file"] for row in new_testament()):
         with open(os.path.join(corpus, name + ".txt"), "rb") as f:
@@ -54,7 +55,14 @@ def make_data(corpus, repeats, big_mb):
                 f.write(text)
     os.makedirs(os.path.join(data, "slownik", "dat"))
     os.makedirs(os.path.join(data, "slownik", "wrs"))
-    write_forms_index(data)
+    importer = os.path.join(build, "ntsearch-import")
+    made = os.access(importer, os.X_OK) and subprocess.run(
+        [importer, "--index", data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    if made:
+        print("forms index: made by ntsearch-import --index")
+    else:
+        write_forms_index(data)
+        print("forms index: every word type its own lemma (no dictionary in the build)")
     return data
 
 
@@ -224,7 +232,7 @@ def main():
                 sys.exit(f"{program} is not built in {directory}")
     if not shutil.which("rg"):
         sys.exit("ripgrep (rg) is not installed")
-    data = make_data(os.path.abspath(args.corpus), args.repeats, args.big)
+    data = make_data(os.path.abspath(args.corpus), args.repeats, args.big, build)
     try:
         if args.big:
             peak_memory(build, data, before)
