@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "common/dos_error.h"
 #include "common/swap_journal.h"
 #include "editor/line_editor.h"
-#include "files/file_reader.h"
-#include "files/read_all.h"
-#include "files/file_writer.h"
 #include "files/dos_name.h"
+#include "files/file_reader.h"
+#include "files/file_writer.h"
+#include "files/read_all.h"
 #include "search/book_scan.h"
 #include "search/forms_book.h"
 #include "search/forms_index.h"
 #include "search/forms_query.h"
 #include "search/forms_screen.h"
-#include "search/verse_reader.h"
 #include "search/reference_list.h"
 #include "search/verse_context.h"
+#include "search/verse_reader.h"
 
 struct EditionProfile {
     std::string_view banner;        // row 21

@@ -47,7 +47,8 @@ private:
         char answer = ' ';  // t/T append, z/Z or a new name: create, ' ' when not asked
     };
     struct ResultFiles;
-    // The forms search's index, query and tally.
+    // The forms search's index, query and tally, and the room it reads
+    // the books into.
     struct FormsRun;
 
     // The steps of the run, in order; failures and Ctrl+Break leave them by exception.
