@@ -33,7 +33,7 @@ void NibbleSet::add(std::uint8_t byte) {
 
 std::size_t findWordStartTable(const std::uint8_t* p, std::size_t n, const WordStarts& starts) {
     for (std::size_t i = 0; i < n; ++i)
-        if (mayStart(starts, p[i - 1], p[i], i + 1 < n ? p + i + 1 : nullptr)) return i;
+        if (mayStart(starts, (p + i)[-1], p[i], i + 1 < n ? p + i + 1 : nullptr)) return i;
     return n;
 }
 
