@@ -16,10 +16,6 @@ std::vector<std::string> dataEntries(FileServices& files) {
     return entries;
 }
 
-}  // namespace
-
-std::string bookFile(const BookName& name) { return name.str() + ".txt"; }
-
 void makeResultFolders(FileServices& files, std::vector<std::string>& made) {
     for (std::string folder : {std::string(resultFolder), std::string(resultFolder) + "\\dat",
                                std::string(resultFolder) + "\\wrs"}) {
@@ -30,6 +26,23 @@ void makeResultFolders(FileServices& files, std::vector<std::string>& made) {
         if (const DosError error = files.makeDirectory(folder); error != DosError::None)
             throwOnFailure(error, "make folder", files.nativePath(folder));
         made.push_back(folder);
+    }
+}
+
+}  // namespace
+
+std::string bookFile(const BookName& name) { return name.str() + ".txt"; }
+
+void inResultFolders(FileServices& files, const std::function<void()>& swap) {
+    std::vector<std::string> made;
+    try {
+        makeResultFolders(files, made);
+        swap();
+    } catch (const SwapUnfinished&) {
+        throw;
+    } catch (...) {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) (void)files.removeDirectory(*it);
+        throw;
     }
 }
 
@@ -75,9 +88,7 @@ void reportSwap(FileServices& files, const SwapReport& swapped, std::vector<std:
 
 void replaceBooks(FileServices& files, const ImportedBooks& books, FormsIndex* index, std::vector<std::string>& report,
                   long lockWaitMilliseconds) {
-    std::vector<std::string> made;
-    try {
-        makeResultFolders(files, made);
+    inResultFolders(files, [&] {
         const BookTable names = makeBookTable();
         SwapPlan plan;
         plan.lockedFolder = std::string(resultFolder);
@@ -104,10 +115,5 @@ void replaceBooks(FileServices& files, const ImportedBooks& books, FormsIndex* i
             report.push_back("removed: " + std::string(resultFolder) + "/" + std::string(lastName(*oldIndex)) +
                              " (the forms index of the old books: without the dictionary no new one is made)");
         reportSwap(files, swapped, report);
-    } catch (const SwapUnfinished&) {
-        throw;
-    } catch (...) {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) (void)files.removeDirectory(*it);
-        throw;
-    }
+    });
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ std::array<std::optional<std::string>, 27> booksInDirectory(FileServices& files)
 std::vector<std::string> existingBooks(FileServices& files);
 
 // Makes the result folders slownik, slownik/dat and slownik/wrs, those
-// missing; made lists them, to be taken back after a failure.
-void makeResultFolders(FileServices& files, std::vector<std::string>& made);
+// missing, then runs swap; when swap throws, the folders made are taken
+// back, unless a swap left unfinished still needs them (SwapUnfinished).
+void inResultFolders(FileServices& files, const std::function<void()>& swap);
 
 // Throws ImportRefused when book files exist and force is not set;
 // DosFailure when the directory cannot be listed.

@@ -119,9 +119,7 @@ void replaceFormsIndex(FileServices& files, const Dictionary& dictionary, std::v
     }
     const std::string text = formsIndexText(index);
 
-    std::vector<std::string> made;
-    try {
-        makeResultFolders(files, made);
+    inResultFolders(files, [&] {
         SwapPlan plan;
         plan.lockedFolder = std::string(resultFolder);
         plan.lockWaitMilliseconds = lockWaitMilliseconds;
@@ -134,10 +132,5 @@ void replaceFormsIndex(FileServices& files, const Dictionary& dictionary, std::v
                              (missingCount == 1 ? "its" : "their") + " words: " + missing);
         for (std::string& line : indexReport(index, coverage, present.size())) report.push_back(std::move(line));
         reportSwap(files, swapped, report);
-    } catch (const SwapUnfinished&) {
-        throw;
-    } catch (...) {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) (void)files.removeDirectory(*it);
-        throw;
-    }
+    });
 }
