@@ -43,21 +43,6 @@ std::map<std::string, std::string> booksIn(const fs::path& folder) {
     return books;
 }
 
-// Every entry below a folder with the bytes of each file.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> all;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        if (entry.is_directory()) {
-            all[name + "/"] = "";
-        } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            all[name].assign(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return all;
-}
-
 // An import started in dir: its standard input from input (a descriptor,
 // or -1 for /dev/null), its standard error into errFile. With go given,
 // it waits for a byte on that pipe before it starts, so that several

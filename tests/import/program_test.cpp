@@ -40,22 +40,6 @@ ProgramRun run(const ScratchDir& dir, const std::string& arguments, const std::s
     return r;
 }
 
-// Every entry below a folder with the bytes of each file: "nothing changed".
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> all;
-    if (!fs::exists(root)) return all;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        if (entry.is_directory()) {
-            all[name + "/"] = "";
-        } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            all[name].assign(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return all;
-}
-
 // A source of two books, Mateusz 1,1-3 and Jude 1,1, with one line changed.
 std::string source(const std::string& verse3 = "A Juda spłodził Faresa.", const std::string& book2 = "Jude") {
     return "$$$Matthew 1:1\nKsięga rodu Jezusa.\n$$$Matthew 1:2\nAbraham spłodził Izaaka.\n$$$Matthew 1:3\n" + verse3 +

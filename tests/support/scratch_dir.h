@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 class ScratchDir {
@@ -49,3 +50,20 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Every entry below a folder with the bytes of each file ("d/" for a
+// folder d), for "nothing changed" checks; none when the folder is missing.
+inline std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
+    std::map<std::string, std::string> all;
+    if (!std::filesystem::exists(root)) return all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = std::filesystem::relative(entry.path(), root).string();
+        if (entry.is_directory()) {
+            all[name + "/"] = "";
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            all[name].assign(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return all;
+}
