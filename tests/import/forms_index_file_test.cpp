@@ -14,6 +14,7 @@
 #include "import/import_command.h"
 #include "tests/forms/automaton_writer.h"
 #include "tests/import/small_dictionary.h"
+#include "tests/import/import_run.h"
 #include "tests/support/memory_file_system.h"
 
 namespace {
@@ -27,17 +28,6 @@ MemoryFileSystem filesWithDictionary() {
     files.addFile("src.imp", std::string(twoBookSource));
     addSmallDictionary(files);
     return files;
-}
-
-struct ImportRun {
-    int status;
-    std::string err;
-};
-
-ImportRun runWith(MemoryFileSystem& files, const std::vector<std::string>& arguments) {
-    ::testing::internal::CaptureStderr();
-    const int status = runImport(parseImportCommand(arguments), files, 0);
-    return {status, ::testing::internal::GetCapturedStderr()};
 }
 
 // The stamps of the book files nt holds, as the header should name them.

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "tests/support/dos_error_print.h"
+#include "tests/import/import_run.h"
 #include "tests/support/memory_file_system.h"
 
 namespace {
@@ -32,17 +33,7 @@ MemoryFileSystem filesFor(bool oldText) {
     return files;
 }
 
-struct ImportRun {
-    int status;
-    std::string err;
-};
-
-ImportRun import(MemoryFileSystem& files) {
-    const ImportCommand command = parseImportCommand({"--force", "src.imp", "nt"});
-    ::testing::internal::CaptureStderr();
-    const int status = runImport(command, files);
-    return {status, ::testing::internal::GetCapturedStderr()};
-}
+ImportRun import(MemoryFileSystem& files) { return runWith(files, {"--force", "src.imp", "nt"}); }
 
 TEST(ImportCommand, AnImportWritesTheBooksThroughTheFileServices) {
     for (const bool oldText : {false, true}) {

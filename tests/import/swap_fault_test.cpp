@@ -17,6 +17,7 @@
 #include "import/import_command.h"
 #include "search/forms_index.h"
 #include "tests/import/small_dictionary.h"
+#include "tests/import/import_run.h"
 #include "tests/support/memory_file_system.h"
 
 namespace {
@@ -43,16 +44,6 @@ MemoryFileSystem withOldText() {
     return files;
 }
 
-struct ImportRun {
-    int status;
-    std::string err;
-};
-
-ImportRun runWith(MemoryFileSystem& files, const std::vector<std::string>& arguments) {
-    ::testing::internal::CaptureStderr();
-    const int status = runImport(parseImportCommand(arguments), files, 0);
-    return {status, ::testing::internal::GetCapturedStderr()};
-}
 ImportRun import(MemoryFileSystem& files, bool force = true) {
     return force ? runWith(files, {"--force", "--dictionary", "pl.dict", "src.imp", "nt"})
                  : runWith(files, {"--dictionary", "pl.dict", "src.imp", "nt"});
