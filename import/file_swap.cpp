@@ -86,6 +86,32 @@ std::vector<std::string> removeEmptied(FileServices& files, std::string_view fol
     return {files.nativePath(folder)};
 }
 
+// Makes the renames into the data directory durable: the directory, and
+// each folder below it that one of paths stands in.
+void syncFoldersOf(FileServices& files, const std::vector<std::string>& paths) {
+    checkStep(files, files.sync(""), "sync", "");
+    std::vector<std::string> synced;
+    for (const std::string& path : paths) {
+        const std::size_t slash = path.find_last_of('\\');
+        if (slash == std::string::npos) continue;
+        const std::string folder = path.substr(0, slash);
+        if (holds(synced, folder)) continue;
+        checkStep(files, files.sync(folder), "sync", folder);
+        synced.push_back(folder);
+    }
+}
+
+// The recovery's moves: each of paths whose file stands in the scratch
+// folder (by its last name among present) goes back to its place.
+void moveBackFrom(FileServices& files, std::string_view folder, const std::vector<std::string>& present,
+                  const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const std::string scratch = scratchOf(folder, path);
+        if (holds(present, lastName(path))) checkStep(files, files.rename(scratch, path), "rename", scratch);
+    }
+    syncFoldersOf(files, paths);
+}
+
 struct Move {
     std::string from, to;
 };
@@ -178,8 +204,7 @@ private:
             for (const std::string& path : plan_.oldFiles) move(path, scratchOf(oldFolder, path), out);
             setPhase(SwapPhase::MovingIn);
             for (const NewFile& file : plan_.newFiles) move(scratchOf(newFolder, file.path), file.path, in);
-            checkStep(files_, files_.sync(""), "sync", "");
-            for (const NewFile& file : plan_.newFiles) syncFolderOf(file.path);
+            syncFoldersOf(files_, journal_.newFiles);
         } catch (const DosFailure&) {
             takeBack(out, in);
             throw;
@@ -199,11 +224,6 @@ private:
     void move(const std::string& from, const std::string& to, std::vector<Move>& done) {
         checkStep(files_, files_.rename(from, to), "rename", from);
         done.push_back({from, to});
-    }
-
-    void syncFolderOf(const std::string& path) {
-        const std::size_t slash = path.find_last_of('\\');
-        if (slash != std::string::npos) checkStep(files_, files_.sync(path.substr(0, slash)), "sync", path.substr(0, slash));
     }
 
     // Undoes the renames after a failure: the new files back into their
@@ -352,19 +372,11 @@ std::string recoverSwap(FileServices& files, const std::string& lockedFolder, lo
             done = "an import stopped while it wrote its files: the folder kept its old text";
             break;
         case SwapPhase::MovingAside:
-            for (const std::string& path : journal->oldFiles) {
-                const std::string aside = scratchOf(oldFolder, path);
-                if (holds(inOld, lastName(path))) checkStep(files, files.rename(aside, path), "rename", aside);
-            }
-            checkStep(files, files.sync(""), "sync", "");
+            moveBackFrom(files, oldFolder, inOld, journal->oldFiles);
             done = "an import stopped while it moved the books: the old text was put back";
             break;
         case SwapPhase::MovingIn:
-            for (const std::string& path : journal->newFiles) {
-                const std::string scratch = scratchOf(newFolder, path);
-                if (holds(inNew, lastName(path))) checkStep(files, files.rename(scratch, path), "rename", scratch);
-            }
-            checkStep(files, files.sync(""), "sync", "");
+            moveBackFrom(files, newFolder, inNew, journal->newFiles);
             journal->phase = SwapPhase::Cleaning;
             if (hasNew) writeJournal(files, *journal);
             done = "an import stopped while it moved the books: the new text was moved in completely";

@@ -215,3 +215,36 @@ TEST(BookSwap, AScratchFolderItDidNotMakeIsLeftAsItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A swap stopped while it moved the files in is finished by the next run,
+// and each folder a file was moved into is synced after the moves.
+TEST(BookSwap, TheRecoveryMovesTheRestInAndSyncsWhereItMovedThem) {
+    MemoryFileSystem fs;
+    fs.addFile("Mateusz.txt", "new Mateusz");
+    fs.addDirectory("slownik\\dat");
+    fs.addFile("ntsearch-import.old\\Mateusz.txt", "old Mateusz");
+    fs.addFile("ntsearch-import.new\\formy.txt", "new index");
+    SwapJournal journal;
+    journal.phase = SwapPhase::MovingIn;
+    journal.newFiles = {"Mateusz.txt", "slownik\\formy.txt"};
+    journal.oldFiles = {"Mateusz.txt"};
+    fs.addFile(std::string(swapJournal::path), journalText(journal));
+    std::vector<std::string> trail;
+    fs.onChange([&](std::string_view what, const std::string& path) {
+        trail.push_back(std::string(what) + " " + path);
+        return DosError::None;
+    });
+    EXPECT_EQ(recoverSwap(fs, "slownik", 0),
+              "an import stopped while it moved the books: the new text was moved in completely");
+    EXPECT_EQ(fs.listing(), (std::vector<std::string>{"d slownik", "d slownik\\dat", "f Mateusz.txt",
+                                                      "f slownik\\formy.txt"}));
+    EXPECT_EQ(fs.file("slownik\\formy.txt"), "new index");
+    const auto at = [&](const std::string& step) { return std::find(trail.begin(), trail.end(), step) - trail.begin(); };
+    EXPECT_LT(at("rename ntsearch-import.new\\formy.txt"), at("sync slownik"));
+    EXPECT_LT(at("sync slownik"), static_cast<std::ptrdiff_t>(trail.size()));
+    EXPECT_LT(at("sync "), at("sync slownik"));
+}
+
+}  // namespace
