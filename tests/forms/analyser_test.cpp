@@ -15,13 +15,7 @@
 
 namespace {
 
-struct Entry {
-    const char* form;
-    const char* lemma;
-    const char* tags;
-};
-
-const Entry entries[] = {
+const TestEntry entries[] = {
     // A noun and a verb's imperative; a noun and an imperative that is also
     // another form of its verb; a conjunction and an imperative.
     {"rzecz", "rzecz", "subst:sg:nom:f"},
@@ -62,10 +56,8 @@ const Entry entries[] = {
 class AnalyserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<std::string> sequences;
-        for (const Entry& e : entries) sequences.push_back(dictionaryEntry(e.form, e.lemma, e.tags));
         std::string error;
-        dictionary_ = Dictionary::load(writeAutomaton(sequences), testInfo, error);
+        dictionary_ = Dictionary::load(writeAutomaton(entrySequences(entries)), testInfo, error);
         ASSERT_TRUE(dictionary_) << error;
     }
 

@@ -152,3 +152,9 @@ std::string encodePrefixLemma(std::string_view form, std::string_view lemma) {
 std::string dictionaryEntry(std::string_view form, std::string_view lemma, std::string_view tags) {
     return std::string(form) + ";" + encodePrefixLemma(form, lemma) + ";" + std::string(tags);
 }
+
+std::vector<std::string> entrySequences(std::span<const TestEntry> entries) {
+    std::vector<std::string> sequences;
+    for (const TestEntry& e : entries) sequences.push_back(dictionaryEntry(e.form, e.lemma, e.tags));
+    return sequences;
+}

@@ -5,6 +5,7 @@
 // compute it. Each layout option makes the writer use one feature of the
 // format that the reader must understand.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,15 @@ std::string encodePrefixLemma(std::string_view form, std::string_view lemma);
 
 // One analysis as the dictionary holds it: form;code;tags.
 std::string dictionaryEntry(std::string_view form, std::string_view lemma, std::string_view tags);
+
+// An analysis of a test's dictionary, UTF-8.
+struct TestEntry {
+    const char* form;
+    const char* lemma;
+    const char* tags;
+};
+// The sequences of the entries, as dictionaryEntry gives each.
+std::vector<std::string> entrySequences(std::span<const TestEntry> entries);
 
 // The .info text of such a dictionary.
 inline constexpr std::string_view testInfo =

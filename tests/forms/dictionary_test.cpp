@@ -12,16 +12,10 @@
 
 namespace {
 
-struct Entry {
-    const char* form;
-    const char* lemma;
-    const char* tags;
-};
-
 // Forms that share beginnings, lemmas that share little with their forms,
 // one form with two lemmas, one form that begins another, a lemma with a
 // capital, entries without tags.
-const Entry entries[] = {
+const TestEntry entries[] = {
     {"wiara", "wiara", "subst:sg:nom:f"},
     {"wiar\xC4\x99", "wiara", "subst:sg:acc:f"},
     {"wierze", "wiara", "subst:sg:dat:f+subst:sg:loc:f"},
@@ -35,15 +29,11 @@ const Entry entries[] = {
     {"rzek\xC5\x82", "rzec", "verb:praet:sg:m1.m2.m3:ter:perf"},
 };
 
-std::vector<std::string> sequences() {
-    std::vector<std::string> all;
-    for (const Entry& e : entries) all.push_back(dictionaryEntry(e.form, e.lemma, e.tags));
-    return all;
-}
+std::vector<std::string> sequences() { return entrySequences(entries); }
 
 std::vector<Analysis> expected(const std::string& form) {
     std::vector<Analysis> out;
-    for (const Entry& e : entries)
+    for (const TestEntry& e : entries)
         if (form == e.form) out.push_back({e.lemma, e.tags});
     return out;
 }
@@ -74,7 +64,7 @@ TEST(Dictionary, EveryAnalysisComesBackInEachLayout) {
         SCOPED_TRACE(l.name);
         const std::optional<Dictionary> d = loaded(writeAutomaton(sequences(), l.layout));
         ASSERT_TRUE(d);
-        for (const Entry& e : entries) {
+        for (const TestEntry& e : entries) {
             SCOPED_TRACE(e.form);
             EXPECT_EQ(d->analyse(e.form), expected(e.form));
         }

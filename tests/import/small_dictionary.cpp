@@ -5,15 +5,13 @@
 #include "tests/forms/automaton_writer.h"
 
 void addSmallDictionary(MemoryFileSystem& files, std::string_view dictPath) {
-    const std::string entries[][3] = {
+    const TestEntry entries[] = {
         {"Izaaka", "Izaak", "subst:sg:gen:m1"},   {"Jezusa", "Jezus", "subst:sg:gen:m1"},
         {"Juda", "Juda", "subst:sg:nom:m1"},      {"księga", "księga", "subst:sg:nom:f"},
         {"rodu", "ród", "subst:sg:gen:m3"},       {"rodu", "rod", "subst:sg:gen:m3"},
         {"spłodził", "spłodzić", "praet:sg:m1"}, {"sługa", "sługa", "subst:sg:nom:m1"},
     };
-    std::vector<std::string> sequences;
-    for (const auto& [form, lemma, tags] : entries) sequences.push_back(dictionaryEntry(form, lemma, tags));
-    files.addFile(dictPath, writeAutomaton(sequences));
+    files.addFile(dictPath, writeAutomaton(entrySequences(entries)));
     files.addFile(infoPathFor(dictPath), std::string(testInfo));
 }
 
