@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "files/read_all.h"
+
 namespace {
 
 bool exists(FileServices& files, const std::string& path) {
@@ -19,12 +21,10 @@ std::optional<std::string> readWhole(FileServices& files, const std::string& pat
     DosError result = files.openNative(path, source);
     std::string bytes;
     if (result == DosError::None) {
-        std::vector<std::uint8_t> block(1 << 18);
-        for (;;) {
-            std::size_t got = 0;
-            result = source->read(block.data(), block.size(), got);
-            if (result != DosError::None || got == 0) break;
-            bytes.append(reinterpret_cast<const char*>(block.data()), got);
+        try {
+            bytes = readAll(*source, path);
+        } catch (const DosFailure& failure) {
+            result = failure.error;
         }
         const DosError closed = source->close();
         if (result == DosError::None) result = closed;
