@@ -89,6 +89,11 @@ std::string cp852Lower(std::string_view text) {
     return lower;
 }
 
+bool isBoxOrBlock(std::uint8_t byte) {
+    const char32_t c = cp852ToUnicode(byte);
+    return c >= 0x2500 && c <= 0x25A0;
+}
+
 char32_t cp852Glyph(std::uint8_t byte) {
     if (byte < 32) return controlGlyphs[byte];
     if (byte == 127) return U'\u2302';

@@ -33,6 +33,11 @@ struct Cp852Case {
 };
 extern const Cp852Case cp852Case;
 
+// The box-drawing and block characters of the code page (│ ┼ ▀ ■ and the
+// like): no text of a verse holds them, so in a book each is a byte of
+// another character set, or noise.
+bool isBoxOrBlock(std::uint8_t byte);
+
 // Letters of the code page: the Latin ones of ASCII and of the upper half
 // (Polish, German, Czech, ...), as words are made of them.
 inline bool isCp852Letter(std::uint8_t byte) { return cp852Case.letter[byte]; }

@@ -108,8 +108,8 @@ void checkStrayBytes(std::string_view bytes, const FindingSink& fault) {
     std::uint64_t line = 1;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (static_cast<std::uint8_t>(bytes[i]) == bookFormat::lineFeed) ++line;
+        if (!isBoxOrBlock(static_cast<std::uint8_t>(bytes[i]))) continue;
         const char32_t shown = cp852ToUnicode(static_cast<std::uint8_t>(bytes[i]));
-        if (shown < 0x2500 || shown > 0x25A0) continue;
         std::string what = "byte " + std::to_string(static_cast<std::uint8_t>(bytes[i])) + " (";
         appendUtf8(what, shown);
         what += " in code page 852) stands in no Polish text";

@@ -169,6 +169,11 @@ void VerseText::append(char32_t c, std::uint64_t line, std::string& out) {
     if (c < 0x80 && bookFormat::isFootnoteByte(static_cast<std::uint8_t>(c)))
         refuse(at(line), std::string("'") + static_cast<char>(c) + "' in a verse would cut the verse's copy short");
     if (const std::optional<std::uint8_t> byte = unicodeToCp852(c)) {
+        // A box or block is in the code page, but in no verse: --check
+        // would fault the book file that held it.
+        if (isBoxOrBlock(*byte))
+            refuse(at(line), characterName(c) + " is a box-drawing or block character, which no verse holds: "
+                                                 "replace it in the source");
         out += static_cast<char>(*byte);
         return;
     }

@@ -63,6 +63,8 @@ TEST(VerseText, WhatTheEditionsReadAsStructureRefusesWithThePlace) {
         {"Latin-2 bytes", "\xB1\xE6", "not UTF-8"},
         {"a letter the code page lacks", "\xC3\xB1" "a", "U+00F1"},
         {"a Greek letter", "\xCE\xB1", "U+03B1"},
+        {"a block, which the code page has", "E\xE2\x96\x80gelii", "U+2580 (\xE2\x96\x80) is a box-drawing or block character"},
+        {"a box-drawing line", "s\xE2\x94\x82uga", "U+2502"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
